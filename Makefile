@@ -1,0 +1,27 @@
+# The two commands of the README. Both install what they need first.
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: run test build build-sanitize deps
+
+deps:
+	scripts/install-deps
+
+build: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+	cmake --build build -j $(JOBS)
+
+# The codec, engine and command line again under AddressSanitizer and
+# UndefinedBehaviorSanitizer (clang), with the readers' fuzz targets.
+build-sanitize: deps
+	cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DBILDORAX_GUI=OFF -DBILDORAX_SANITIZE=ON
+	cmake --build build-sanitize -j $(JOBS)
+
+run: build
+	scripts/run-desktop build
+
+test: build build-sanitize
+	ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
+	ctest --test-dir build -j $(JOBS) --output-on-failure

@@ -1,0 +1,57 @@
+#pragma once
+// The image codec layer: in-memory images, reading the five input formats, resizing, and writing
+// BMP, JPEG and PNG. Procedural on purpose: every operation reports success as non-zero and
+// failure as 0, and nothing is thrown across it. The registry and the current image are per
+// thread, so several threads may convert side by side; the codec tables are filled once by
+// InitImageLayer before any worker starts and are only read afterwards.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bildorax {
+
+// A live image's handle; never 0. Handles are only meaningful on the thread that made them.
+using Image = std::uint64_t;
+
+// Selects the writer of WriteImageFile: the format's name read as a little-endian number.
+using FormatTag = std::uint32_t;
+inline constexpr FormatTag BmpFormatTag = 0;
+inline constexpr FormatTag JpegFormatTag = 0x4745504A; // "JPEG"
+inline constexpr FormatTag PngFormatTag = 0x00474E50;  // "PNG\0"
+
+inline constexpr int DefaultQuality = 7;
+
+// Largest pixel buffer (RowStride(w) * (h + 1) bytes) the layer will allocate for one image.
+// Larger images are refused as not loadable rather than exhausting memory: a 24 GiB machine
+// keeps several such images in flight.
+inline constexpr std::size_t MaxImageBytes = std::size_t{1} << 30;
+
+// Bytes of one row of 24-bit pixels, padded to whole 32-bit words.
+constexpr std::size_t RowStride(std::int32_t width) {
+    return 3 * static_cast<std::size_t>(width) + static_cast<std::size_t>(width) % 4;
+}
+
+// True when a width x height image is within the layer's limits (both sides positive and the
+// buffer at most MaxImageBytes).
+bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
+
+// Start-up of the layer: empties the decoder table and the registry, then registers the codecs
+// in their fixed order (JPEG decoder, JPEG encoder, PNG decoder, PNG encoder, TIFF decoder,
+// TGA decoder). Call once on the main thread before any other thread uses the layer.
+void InitImageLayer();
+
+Image ReadImageFile(const char* path);
+std::int32_t CurrentImageWidth();
+std::int32_t CurrentImageHeight();
+// Returns non-zero (the image's handle) on success, 0 when the image is unknown or the new size
+// cannot be made; on failure the image is left as it was.
+Image ScaleImage(Image image, std::int32_t width, std::int32_t height);
+int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpFormatTag,
+                   int quality = DefaultQuality);
+void ReleaseImage(Image image);
+void ReleaseAllImages();
+Image CreateBlankImage(std::int32_t width, std::int32_t height);
+Image SelectImage(Image image);
+void InitImageRegistry();
+
+} // namespace bildorax

@@ -1,0 +1,23 @@
+#pragma once
+// The per-thread registry of images, shared by the layer's reading, resizing and writing code.
+
+#include "ImageLayer.h"
+#include "PixelBuffer.h"
+
+namespace bildorax {
+
+struct ImageRecord {
+    Image handle = 0;
+    PixelBuffer pixels;
+};
+
+// The live record of a handle on this thread, or nullptr.
+ImageRecord* LookupImage(Image image);
+
+// Registers the pixels as a new image and makes it current.
+Image AdoptPixels(PixelBuffer pixels);
+
+// Makes the record current without any other change.
+void MakeCurrent(const ImageRecord& record);
+
+} // namespace bildorax

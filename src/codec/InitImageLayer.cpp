@@ -1,0 +1,12 @@
+#include "CodecTables.h"
+
+namespace bildorax {
+
+void InitImageLayer() {
+    InitDecoderTable();
+    InitImageRegistry();
+    RegisterJpegEncoder();
+    RegisterPngEncoder();
+}
+
+} // namespace bildorax

@@ -1,0 +1,72 @@
+#include "FormatTable.h"
+
+namespace bildorax {
+
+FormatTable BuildFormatTable() {
+    return {{
+        {{"bmp", ""}, "Windows Bitmap (*.bmp)", CanLoad | CanSave},
+        {{"jpg", "jpeg"}, "JPEG (*.jpg, *.jpeg)", CanLoad | CanSave},
+        {{"png", ""}, "Portable Network Graphics (*.png)", CanLoad | CanSave},
+        {{"tif", "tiff"}, "Tagged Image File-Format (*.tif, *.tiff)", CanLoad},
+        {{"tga", ""}, "Targa Image File (*.tga)", CanLoad},
+    }};
+}
+
+std::string AllFormatsEntryText(const FormatTable& table) {
+    std::string list;
+    for (const ImageFormat& format : table) {
+        if ((format.Capabilities & CanLoad) == 0)
+            continue;
+        for (std::string_view extension : format.Extensions)
+            if (!extension.empty())
+                list.append("*.").append(extension).append(", ");
+    }
+    list.resize(list.size() < 2 ? 0 : list.size() - 2);
+    return "Alle (" + list + ")";
+}
+
+ComboEntries FillSourceCombo(FormatTable& table) {
+    ComboEntries combo;
+    for (ImageFormat& format : table) {
+        if ((format.Capabilities & CanLoad) == 0)
+            continue;
+        format.SourceEntry = static_cast<int>(combo.Texts.size());
+        combo.Texts.emplace_back(format.DisplayName);
+    }
+    combo.Selected = static_cast<int>(combo.Texts.size());
+    combo.Texts.push_back(AllFormatsEntryText(table));
+    return combo;
+}
+
+ComboEntries FillTargetCombo(FormatTable& table) {
+    ComboEntries combo;
+    for (ImageFormat& format : table) {
+        if ((format.Capabilities & CanSave) == 0)
+            continue;
+        format.TargetEntry = static_cast<int>(combo.Texts.size());
+        combo.Texts.emplace_back(format.DisplayName);
+    }
+    combo.Selected = static_cast<int>(combo.Texts.size());
+    combo.Texts.emplace_back(KeepFormatEntry);
+    return combo;
+}
+
+int MatchExtension(const FormatTable& table, std::string_view lowerExtension, int typeIndex) {
+    if (lowerExtension.empty())
+        return NoEntry;
+    const bool one = typeIndex >= 0 && typeIndex < FormatCount;
+    for (int row = one ? typeIndex : 0; row < (one ? typeIndex + 1 : FormatCount); ++row)
+        for (std::string_view extension : table[row].Extensions)
+            if (extension == lowerExtension)
+                return row;
+    return NoEntry;
+}
+
+int TargetFormatOf(const FormatTable& table, int targetIndex) {
+    for (int format : {BmpFormat, JpegFormat, PngFormat})
+        if (table[format].TargetEntry == targetIndex)
+            return format;
+    return NoEntry;
+}
+
+} // namespace bildorax

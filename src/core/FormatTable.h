@@ -1,0 +1,68 @@
+#pragma once
+// The one list of image formats the program knows: their extensions, display names,
+// capabilities and places in the two format combo boxes.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace bildorax {
+
+// Format numbers name a format everywhere; they are the rows of the table.
+enum FormatNumber : int {
+    BmpFormat = 0,
+    JpegFormat = 1,
+    PngFormat = 2,
+    TiffFormat = 3,
+    TgaFormat = 4
+};
+
+inline constexpr int FormatCount = 5;
+inline constexpr int ExtensionSlots = 2;
+inline constexpr std::uint32_t CanLoad = 1;
+inline constexpr std::uint32_t CanSave = 2;
+inline constexpr int NoEntry = -1;
+
+struct ImageFormat {
+    // Lower case, without the dot; slot 0 is the extension written files get, an empty slot
+    // never matches.
+    std::array<std::string_view, ExtensionSlots> Extensions;
+    std::string_view DisplayName;
+    std::uint32_t Capabilities = 0;
+    int SourceEntry = NoEntry; // set by FillSourceCombo
+    int TargetEntry = NoEntry; // set by FillTargetCombo
+};
+
+using FormatTable = std::array<ImageFormat, FormatCount>;
+
+inline constexpr std::string_view KeepFormatEntry =
+    "Bildformat nicht \xC3\xA4ndern (JPEG-Komprimierung aktiv)";
+
+FormatTable BuildFormatTable();
+
+// The entries of a combo box, in order, and the index to select.
+struct ComboEntries {
+    std::vector<std::string> Texts;
+    int Selected = 0;
+};
+
+// The loadable formats followed by the "Alle (...)" entry, which is selected; records each
+// format's SourceEntry.
+ComboEntries FillSourceCombo(FormatTable& table);
+// The savable formats followed by KeepFormatEntry, which is selected; records each format's
+// TargetEntry.
+ComboEntries FillTargetCombo(FormatTable& table);
+
+// The text of the source combo's last entry, built from the table's loadable extensions.
+std::string AllFormatsEntryText(const FormatTable& table);
+
+// The format whose slot equals `lowerExtension` among the rows a search type index selects
+// (0 to 4: that row; anything greater: all rows), or NoEntry. An empty extension never matches.
+int MatchExtension(const FormatTable& table, std::string_view lowerExtension, int typeIndex);
+
+// The format a target combo index writes, or NoEntry for the keep-format entry.
+int TargetFormatOf(const FormatTable& table, int targetIndex);
+
+} // namespace bildorax

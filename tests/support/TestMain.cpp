@@ -1,0 +1,9 @@
+#include "codec/ImageLayer.h"
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    bildorax::InitImageLayer();
+    return RUN_ALL_TESTS();
+}
