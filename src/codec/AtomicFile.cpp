@@ -10,51 +10,60 @@
 namespace bildorax {
 namespace {
 
+// The name leaves out the target's own name: a target name near the file system's length limit
+// must not make its temporary impossible to create.
 std::string TemporaryPathFor(const std::string& path) {
     static std::atomic<unsigned> counter{0};
     const auto slash = path.rfind('/');
     const std::string folder =
         slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + name + "." + std::to_string(getpid()) + "-" +
+    return folder + ".bildorax-" + std::to_string(getpid()) + "-" +
            std::to_string(counter.fetch_add(1)) + ".part";
 }
 
-// Opens a fresh temporary file beside the target; the mode lets the umask decide permissions
-// exactly as for a file created in place.
-std::FILE* OpenTemporary(const std::string& path, std::string& temporary) {
+// Opens a fresh temporary file beside the target. A new file lets the umask decide its
+// permissions exactly as for a file created in place; a replaced file keeps its own.
+std::FILE* OpenTemporary(const std::string& path, const struct stat* existing,
+                         std::string& temporary) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryPathFor(path);
         const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::FILE* file = fdopen(fd, "wb");
-            if (file == nullptr) {
-                close(fd);
-                unlink(temporary.c_str());
-            }
-            return file;
+        if (fd < 0) {
+            if (errno != EEXIST)
+                return nullptr;
+            continue;
         }
-        if (errno != EEXIST)
-            return nullptr;
+        std::FILE* file = nullptr;
+        if (existing == nullptr || fchmod(fd, existing->st_mode & 07777) == 0)
+            file = fdopen(fd, "wb");
+        if (file == nullptr) {
+            close(fd);
+            unlink(temporary.c_str());
+        }
+        return file;
     }
     return nullptr;
 }
 
-bool TargetReplaceable(const char* path) {
-    struct stat info;
-    if (stat(path, &info) != 0)
-        return errno == ENOENT;
-    // Renaming would silently replace a file the user protected against writing.
-    return S_ISREG(info.st_mode) && access(path, W_OK) == 0;
+// Renaming would silently replace a file the user protected against writing. A file without
+// any write permission bit counts as protected even for a user whom the system would let write
+// it anyway, as a read-only attribute does.
+bool Replaceable(const struct stat& info, const char* path) {
+    constexpr mode_t anyWrite = S_IWUSR | S_IWGRP | S_IWOTH;
+    return S_ISREG(info.st_mode) && (info.st_mode & anyWrite) != 0 && access(path, W_OK) == 0;
 }
 
 } // namespace
 
 int WriteFileAtomically(const char* path, const std::function<bool(std::FILE*)>& write) {
-    if (path == nullptr || *path == '\0' || !TargetReplaceable(path))
+    if (path == nullptr || *path == '\0')
+        return 0;
+    struct stat info;
+    const bool exists = stat(path, &info) == 0;
+    if (exists ? !Replaceable(info, path) : errno != ENOENT)
         return 0;
     std::string temporary;
-    std::FILE* file = OpenTemporary(path, temporary);
+    std::FILE* file = OpenTemporary(path, exists ? &info : nullptr, temporary);
     if (file == nullptr)
         return 0;
     bool ok = write(file);

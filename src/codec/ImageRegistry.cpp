@@ -1,5 +1,6 @@
 #include "ImageStore.h"
 
+#include <atomic>
 #include <list>
 
 namespace bildorax {
@@ -7,12 +8,15 @@ namespace {
 
 struct Registry {
     std::list<ImageRecord> records; // newest at the front
-    Image nextHandle = 1;
     std::int32_t currentWidth = 0;
     std::int32_t currentHeight = 0;
 };
 
 thread_local Registry registry;
+
+// Process-wide and never reset, so a handle names at most one image ever: a released handle, or
+// one that strays to another thread or outlives InitImageRegistry, finds nothing.
+std::atomic<Image> nextHandle{1};
 
 } // namespace
 
@@ -37,7 +41,7 @@ void MakeCurrent(const ImageRecord& record) {
 
 Image AdoptPixels(PixelBuffer pixels) {
     ImageRecord& record = registry.records.emplace_front();
-    record.handle = registry.nextHandle++;
+    record.handle = nextHandle.fetch_add(1, std::memory_order_relaxed);
     record.pixels = std::move(pixels);
     MakeCurrent(record);
     return record.handle;

@@ -5,8 +5,12 @@ namespace bildorax {
 void InitImageLayer() {
     InitDecoderTable();
     InitImageRegistry();
+    RegisterJpegDecoder();
     RegisterJpegEncoder();
+    RegisterPngDecoder();
     RegisterPngEncoder();
+    RegisterTiffDecoder();
+    RegisterTgaDecoder();
 }
 
 } // namespace bildorax

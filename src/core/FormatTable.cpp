@@ -63,8 +63,11 @@ int MatchExtension(const FormatTable& table, std::string_view lowerExtension, in
 }
 
 int TargetFormatOf(const FormatTable& table, int targetIndex) {
-    for (int format : {BmpFormat, JpegFormat, PngFormat})
-        if (table[format].TargetEntry == targetIndex)
+    // A negative index (no selection) must not meet the NoEntry of a format without an entry.
+    if (targetIndex < 0)
+        return NoEntry;
+    for (int format = 0; format < FormatCount; ++format)
+        if ((table[format].Capabilities & CanSave) != 0 && table[format].TargetEntry == targetIndex)
             return format;
     return NoEntry;
 }

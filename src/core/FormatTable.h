@@ -59,10 +59,11 @@ ComboEntries FillTargetCombo(FormatTable& table);
 std::string AllFormatsEntryText(const FormatTable& table);
 
 // The format whose slot equals `lowerExtension` among the rows a search type index selects
-// (0 to 4: that row; anything greater: all rows), or NoEntry. An empty extension never matches.
+// (0 to 4: that row; any other index: all rows), or NoEntry. An empty extension never matches.
 int MatchExtension(const FormatTable& table, std::string_view lowerExtension, int typeIndex);
 
-// The format a target combo index writes, or NoEntry for the keep-format entry.
+// The format a target combo index writes, or NoEntry for the keep-format entry and for any
+// index no savable format has (a negative one included).
 int TargetFormatOf(const FormatTable& table, int targetIndex);
 
 } // namespace bildorax

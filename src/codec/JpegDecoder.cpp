@@ -1,0 +1,173 @@
+#include "CodecTables.h"
+#include "FileBytes.h"
+#include "JpegErrorManager.h"
+#include "JpegMemorySource.h"
+
+#include <algorithm>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace bildorax {
+namespace {
+
+constexpr unsigned char MarkerPrefix = 0xFF;
+constexpr unsigned char StartOfImage = 0xD8;
+// Rows handed to libjpeg per call; it decodes them straight into the image's rows.
+constexpr JDIMENSION RowsPerCall = 16;
+// Each scan of a progressive file is a pass over the whole image, so a crafted file with
+// thousands of tiny scans would stall a run; real encoders write about a dozen.
+constexpr int MaxScans = 500;
+
+struct JpegState {
+    JpegState() = default;
+    JpegState(const JpegState&) = delete;
+    JpegState& operator=(const JpegState&) = delete;
+    // Safe on a decompressor that was never created or already failed.
+    ~JpegState() { jpeg_destroy_decompress(&cinfo); }
+
+    std::vector<std::uint8_t> file;
+    jpeg_decompress_struct cinfo{};
+    JpegErrorManager errors{};
+    jpeg_source_mgr source{};
+    jpeg_progress_mgr progress{};
+    // libjpeg has no conversion from four inks to RGB, so such files arrive as CMYK and are
+    // converted here.
+    bool inks = false;
+};
+
+thread_local std::unique_ptr<JpegState> state;
+
+void LimitScans(j_common_ptr cinfo) {
+    if (reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > MaxScans)
+        cinfo->err->error_exit(cinfo);
+}
+
+void ChooseOutput(JpegState& s) {
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    cinfo.dct_method = JDCT_ISLOW;
+    s.inks = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+    // Gray is repeated into all three channels; colour spaces libjpeg cannot turn into B,G,R
+    // make jpeg_start_decompress fail, which refuses the file.
+    cinfo.out_color_space = s.inks ? JCS_CMYK : JCS_EXT_BGR;
+}
+
+// Reads the header and starts decompression, which for a progressive file reads every scan.
+// A fatal libjpeg error leaves through the jump of StartGuarded.
+bool Start(JpegState& s) {
+    jpeg_create_decompress(&s.cinfo);
+    s.progress.progress_monitor = LimitScans;
+    s.cinfo.progress = &s.progress;
+    AttachJpegMemorySource(&s.cinfo, s.source, s.file.data(), s.file.size());
+    if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
+        return false;
+    ChooseOutput(s);
+    // Checked before libjpeg allocates anything for the image's size.
+    jpeg_calc_output_dimensions(&s.cinfo);
+    if (!ImageSizeAllowed(s.cinfo.output_width, s.cinfo.output_height))
+        return false;
+    return jpeg_start_decompress(&s.cinfo) == TRUE;
+}
+
+bool StartGuarded(JpegState& s) {
+    if (setjmp(s.errors.jump) != 0)
+        return false;
+    return Start(s);
+}
+
+// a x b / 255 on levels of 0 to 255, rounded.
+std::uint8_t ScaledProduct(unsigned a, unsigned b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+}
+
+// Four-component files store their inks inverted, 255 meaning no ink, as Adobe's software
+// writes them; djpeg, browsers and image libraries read every such file that way, with or
+// without Adobe's marker. A channel is full where its ink is absent, and black darkens all three.
+void InksToBgr(const JSAMPLE* inks, std::uint8_t* bgr, JDIMENSION width) {
+    for (JDIMENSION x = 0; x < width; ++x, inks += 4, bgr += 3) {
+        bgr[0] = ScaledProduct(inks[2], inks[3]);
+        bgr[1] = ScaledProduct(inks[1], inks[3]);
+        bgr[2] = ScaledProduct(inks[0], inks[3]);
+    }
+}
+
+// Three-component output lands in the image's rows directly; inks go through a few rows from
+// libjpeg's pool, which the decompressor frees with itself.
+void ReadRows(JpegState& s, std::uint8_t* buffer, std::size_t stride) {
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    JSAMPARRAY inks = nullptr;
+    if (s.inks)
+        inks = cinfo.mem->alloc_sarray(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+                                       cinfo.output_width * 4, RowsPerCall);
+    JSAMPROW rows[RowsPerCall];
+    while (cinfo.output_scanline < cinfo.output_height) {
+        const JDIMENSION first = cinfo.output_scanline;
+        const JDIMENSION count = std::min(RowsPerCall, cinfo.output_height - first);
+        for (JDIMENSION i = 0; i < count; ++i)
+            rows[i] = inks != nullptr ? inks[i] : buffer + (first + i) * stride;
+        const JDIMENSION read = jpeg_read_scanlines(&cinfo, rows, count);
+        if (read == 0)
+            return;
+        for (JDIMENSION i = 0; inks != nullptr && i < read; ++i)
+            InksToBgr(inks[i], buffer + (first + i) * stride, cinfo.output_width);
+    }
+    jpeg_finish_decompress(&cinfo);
+}
+
+// A fatal error stops the decode; the rows not yet decoded stay black.
+void ReadRowsGuarded(JpegState& s, std::uint8_t* buffer, std::size_t stride) {
+    if (setjmp(s.errors.jump) != 0)
+        return;
+    ReadRows(s, buffer, stride);
+}
+
+bool StartsWithJpegMarker(std::FILE* file) {
+    unsigned char head[2];
+    return std::fread(head, 1, sizeof head, file) == sizeof head && head[0] == MarkerPrefix &&
+           head[1] == StartOfImage;
+}
+
+void Release() {
+    state.reset();
+}
+
+int Probe(std::FILE* file, const char*) {
+    Release();
+    if (!StartsWithJpegMarker(file))
+        return 0;
+    std::unique_ptr<JpegState> s(new (std::nothrow) JpegState);
+    if (!s)
+        return 0;
+    std::rewind(file);
+    // No image the layer can hold needs more bytes than its pixels take.
+    s->file = ReadUpTo(file, MaxImageBytes);
+    s->cinfo.err = JpegErrorsWithJump(s->errors);
+    if (s->file.size() < 2 || !StartGuarded(*s))
+        return 0;
+    state = std::move(s);
+    return 1;
+}
+
+void Decode(std::uint8_t* buffer, std::size_t stride) {
+    if (state)
+        ReadRowsGuarded(*state, buffer, stride);
+    Release();
+}
+
+std::int32_t ProbedWidth() {
+    return state ? static_cast<std::int32_t>(state->cinfo.output_width) : 0;
+}
+
+std::int32_t ProbedHeight() {
+    return state ? static_cast<std::int32_t>(state->cinfo.output_height) : 0;
+}
+
+} // namespace
+
+// The table refuses a second registration of the same entry points.
+void RegisterJpegDecoder() {
+    static constexpr ImageDecoder JpegDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    RegisterDecoder(JpegDecoder);
+}
+
+} // namespace bildorax

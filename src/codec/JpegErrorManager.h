@@ -1,0 +1,28 @@
+#pragma once
+// libjpeg's standard error manager with a jump back on fatal errors, for the reader and the
+// writer alike. A function that calls setjmp on `jump` must own nothing with a destructor: the
+// jump skips every frame between the error and it.
+
+#include <csetjmp>
+#include <cstdio>
+#include <jpeglib.h>
+
+namespace bildorax {
+
+struct JpegErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+[[noreturn]] inline void JumpBackOnJpegError(j_common_ptr cinfo) {
+    std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// Warnings and trace messages keep libjpeg's default output on standard error.
+inline jpeg_error_mgr* JpegErrorsWithJump(JpegErrorManager& errors) {
+    jpeg_std_error(&errors.pub);
+    errors.pub.error_exit = JumpBackOnJpegError;
+    return &errors.pub;
+}
+
+} // namespace bildorax

@@ -1,0 +1,104 @@
+#pragma once
+// What the decoder tests share: pixel references of fixture files, made by independent decoders
+// (see scripts/make-references-bmp-tga) as width, height and the CRC-32 of the decoded pixels as
+// B,G,R rows, top row first, without the rows' padding; and reading generated files.
+
+#include "TestFiles.h"
+#include "TestImages.h"
+#include "codec/ImageStore.h"
+
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <zlib.h>
+
+namespace bildorax::test {
+
+struct PixelReference {
+    std::string file; // relative to the table's folder
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::uint32_t crc = 0;
+    std::string madeBy;
+};
+
+inline void PrintTo(const PixelReference& reference, std::ostream* out) {
+    *out << reference.file;
+}
+
+// The rows of `folder`/references.tsv below tests/data; lines starting with '#' are comments.
+inline std::vector<PixelReference> LoadPixelReferences(const std::string& folder) {
+    std::ifstream table(TestDataPath(folder + "/references.tsv"));
+    std::vector<PixelReference> rows;
+    for (std::string line; std::getline(table, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        PixelReference row;
+        std::string crc;
+        std::getline(fields, row.file, '\t');
+        fields >> row.width >> row.height >> crc;
+        fields.ignore();
+        std::getline(fields, row.madeBy);
+        row.crc = static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+inline std::uint32_t PixelChecksum(Image image) {
+    const PixelBuffer& pixels = LookupImage(image)->pixels;
+    uLong crc = crc32(0, nullptr, 0);
+    for (std::int32_t y = 0; y < pixels.height(); ++y)
+        crc = crc32(crc, pixels.row(y), static_cast<uInt>(3 * pixels.width()));
+    return static_cast<std::uint32_t>(crc);
+}
+
+// A test name from a fixture's path: its letters and digits, the rest as '_'.
+inline std::string CaseName(const std::string& file) {
+    std::string name = file;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+// Names parameterised cases after what PrintTo writes for their parameter.
+struct PrintedName {
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return CaseName(::testing::PrintToString(info.param));
+    }
+};
+
+// The image's pixels, top row first.
+inline std::vector<Bgr> PixelsOf(Image image) {
+    const PixelBuffer& buffer = LookupImage(image)->pixels;
+    std::vector<Bgr> pixels;
+    for (std::int32_t y = 0; y < buffer.height(); ++y)
+        for (std::int32_t x = 0; x < buffer.width(); ++x)
+            pixels.push_back(PixelAt(image, x, y));
+    return pixels;
+}
+
+// Tests that read generated files: each is written to a scratch folder and read through
+// ReadImageFile, so the dispatch decides which reader takes it.
+class DecoderTest : public ImageTest {
+protected:
+    Image Read(const std::vector<std::uint8_t>& bytes, const std::string& name = "fixture") {
+        const std::string path = folder_.file(name);
+        WriteBytes(path, bytes);
+        return ReadImageFile(path.c_str());
+    }
+
+private:
+    TempDir folder_;
+};
+template <class Param>
+class DecoderTestWithParam : public DecoderTest, public ::testing::WithParamInterface<Param> {};
+
+} // namespace bildorax::test

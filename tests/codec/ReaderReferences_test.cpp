@@ -1,0 +1,62 @@
+#include "DecoderFixtures.h"
+
+namespace bildorax::test {
+namespace {
+
+// A fixture of the JPEG, PNG or TIFF folder with its independent decoder's pixels.
+struct FolderReference {
+    std::string folder;
+    PixelReference reference;
+    std::string path() const { return folder + "/" + reference.file; }
+};
+
+void PrintTo(const FolderReference& r, std::ostream* out) {
+    *out << r.path();
+}
+
+std::vector<FolderReference> LoadReferences() {
+    std::vector<FolderReference> all;
+    for (const char* folder : {"jpeg", "png", "tiff"})
+        for (const PixelReference& reference : LoadPixelReferences(folder))
+            all.push_back({folder, reference});
+    return all;
+}
+
+class ReaderReference : public ImageTestWithParam<FolderReference> {};
+
+TEST_P(ReaderReference, DecodesLikeAnIndependentDecoder) {
+    const FolderReference& r = GetParam();
+    const Image image = ReadImageFile(TestDataPath(r.path()).c_str());
+    ASSERT_NE(image, 0u);
+    EXPECT_EQ(CurrentImageWidth(), r.reference.width);
+    EXPECT_EQ(CurrentImageHeight(), r.reference.height);
+    EXPECT_EQ(PixelChecksum(image), r.reference.crc) << "reference: " << r.reference.madeBy;
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ReaderReference, ::testing::ValuesIn(LoadReferences()),
+                         PrintedName());
+
+class ReaderWrongName : public DecoderTestWithParam<const char*> {};
+
+// The content decides the reader, never the name.
+TEST_P(ReaderWrongName, LoadsAsItsTrueFormat) {
+    const std::string path = TestDataPath(GetParam());
+    const Image original = ReadImageFile(path.c_str());
+    ASSERT_NE(original, 0u);
+    const std::uint32_t expected = PixelChecksum(original);
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    for (const char* name :
+         {"picture.jpg", "picture.png", "picture.tif", "picture.tga", "picture"}) {
+        const Image image = Read(bytes, name);
+        ASSERT_NE(image, 0u) << name;
+        EXPECT_EQ(PixelChecksum(image), expected) << name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Samples, ReaderWrongName,
+                         ::testing::Values("jpeg/testorig.jpg", "png/basn2c08.png",
+                                           "tiff/pil-hopper_lzw.tif"),
+                         [](const auto& info) { return CaseName(info.param); });
+
+} // namespace
+} // namespace bildorax::test

@@ -1,0 +1,40 @@
+// libFuzzer entry for one reader: each input becomes a file that ReadImageFile reads, with only
+// that reader in the decoder table, so every input reaches it through the real dispatch.
+
+#include "codec/CodecTables.h"
+#include "codec/ImageLayer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+int inputFile = -1;
+std::string inputPath;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    bildorax::InitDecoderTable();
+    bildorax::InitImageRegistry();
+    // BMP files need no entry: ReadImageFile hands everything that starts with "BM" to the BMP
+    // reader.
+#ifdef BILDORAX_FUZZ_REGISTER
+    bildorax::BILDORAX_FUZZ_REGISTER();
+#endif
+    // A file in memory: readers that open the path themselves, like libtiff, see the same bytes.
+    inputFile = memfd_create("fuzz-input", 0);
+    inputPath = "/proc/self/fd/" + std::to_string(inputFile);
+    return inputFile < 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (ftruncate(inputFile, 0) != 0 ||
+        pwrite(inputFile, data, size, 0) != static_cast<ssize_t>(size))
+        return 0;
+    bildorax::ReleaseImage(bildorax::ReadImageFile(inputPath.c_str()));
+    return 0;
+}
