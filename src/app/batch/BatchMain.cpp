@@ -1,0 +1,35 @@
+// bildorax-batch: the conversion engine on the command line, without any window.
+
+#include "BatchOptions.h"
+#include "BatchRun.h"
+#include "codec/ImageLayer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv) {
+    using namespace bildorax;
+    FormatTable table = BuildFormatTable();
+    FillSourceCombo(table);
+    FillTargetCombo(table);
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    const ParsedOptions parsed =
+        ParseBatchOptions({argv + 1, argv + argc}, table, cores > 0 ? cores : 1);
+    std::string error = parsed.Error;
+    if (error.empty() && !parsed.Options.Help)
+        error = CheckDirectories(parsed.Options);
+    if (!error.empty()) {
+        std::fprintf(stderr, "bildorax-batch: %s\nTry 'bildorax-batch --help' for more.\n",
+                     error.c_str());
+        return BadUsage;
+    }
+    if (parsed.Options.Help) {
+        std::fputs(BatchUsage().c_str(), stdout);
+        return AllWritten;
+    }
+    // A reader that goes away (a closed pipe) must not end the run in the middle of an image.
+    std::signal(SIGPIPE, SIG_IGN);
+    InitImageLayer();
+    return RunBatch(parsed.Options, table);
+}

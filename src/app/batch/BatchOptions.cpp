@@ -1,0 +1,272 @@
+#include "BatchOptions.h"
+
+#include "core/TextHelpers.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bildorax {
+namespace {
+
+inline constexpr int MaxJobs = 256;
+
+// A whole number made only of digits, within [low, high].
+bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value) {
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size() && value >= low &&
+           value <= high;
+}
+
+// "W" or "WxH" (either case of x); a lone W stands for both sides when `single` allows it.
+bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::int32_t& height) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return single && ParseNumber(text, 1, most, width) && ParseNumber(text, 1, most, height);
+    return ParseNumber(text.substr(0, x), 1, most, width) &&
+           ParseNumber(text.substr(x + 1), 1, most, height);
+}
+
+std::string Invalid(std::string_view option, std::string_view value, std::string_view expected) {
+    return "invalid value '" + std::string(value) + "' for " + std::string(option) + " (" +
+           std::string(expected) + ")";
+}
+
+// How the command line names the entries of a format combo box: any extension of a format
+// with the capability, or a word for the combo's last entry, which stands after those formats.
+struct ComboNames {
+    std::string_view Option;
+    std::string_view LastWord;
+    std::uint32_t Capability;
+    int ImageFormat::*Entry;
+    std::string_view Expected;
+};
+
+constexpr ComboNames TypeNames{"--type", "all", CanLoad, &ImageFormat::SourceEntry,
+                               "all, bmp, jpeg, png, tiff or tga"};
+constexpr ComboNames FormatNames{"--format", "keep", CanSave, &ImageFormat::TargetEntry,
+                                 "keep, bmp, jpeg or png"};
+
+int LastEntry(const FormatTable& table, std::uint32_t capability) {
+    int entries = 0;
+    for (const ImageFormat& format : table)
+        entries += (format.Capabilities & capability) != 0 ? 1 : 0;
+    return entries;
+}
+
+// The combo index `value` names, or NoEntry.
+int NamedEntry(const FormatTable& table, const ComboNames& names, std::string_view value) {
+    const std::string lower = LowerCase(value);
+    if (lower == names.LastWord)
+        return LastEntry(table, names.Capability);
+    const int format = MatchExtension(table, lower, FormatCount);
+    if (format == NoEntry || (table[format].Capabilities & names.Capability) == 0)
+        return NoEntry;
+    return table[format].*names.Entry;
+}
+
+struct Parser {
+    const FormatTable& table;
+    BatchOptions& options;
+    bool sized = false;
+
+    std::string Entry(const ComboNames& names, std::string_view value, int& index) {
+        const int entry = NamedEntry(table, names, value);
+        if (entry == NoEntry)
+            return Invalid(names.Option, value, names.Expected);
+        index = entry;
+        return {};
+    }
+
+    std::string Size(std::string_view option, std::string_view value, bool relative) {
+        if (sized)
+            return "--size and --percent cannot be combined";
+        ConversionSettings& c = options.Conversion;
+        if (!ParseSides(value, relative, c.WidthValue, c.HeightValue))
+            return Invalid(option, value,
+                           relative ? "W or WxH, percent above 0" : "WxH, pixels above 0");
+        sized = c.Resize = true;
+        c.Relative = relative;
+        return {};
+    }
+
+    std::string Naming(std::string_view value) {
+        static constexpr std::array<std::pair<std::string_view, NamingMode>, 3> modes{{
+            {"keep", NamingMode::KeepName},
+            {"append", NamingMode::AppendText},
+            {"number", NamingMode::NewName},
+        }};
+        for (const auto& [name, mode] : modes)
+            if (LowerCase(value) == name) {
+                options.Conversion.Naming = mode;
+                return {};
+            }
+        return Invalid("--naming", value, "keep, append or number");
+    }
+
+    std::string Valued(std::string_view option, std::string_view value) {
+        ConversionSettings& c = options.Conversion;
+        if (option == "--type")
+            return Entry(TypeNames, value, options.Search.TypeIndex);
+        if (option == "--format")
+            return Entry(FormatNames, value, c.TargetIndex);
+        if (option == "--size" || option == "--percent")
+            return Size(option, value, option == "--percent");
+        if (option == "--naming")
+            return Naming(value);
+        if (option == "--prefix")
+            c.Prefix = value;
+        else if (option == "--suffix")
+            c.Suffix = value;
+        else if (option == "--level" && !ParseNumber(value, 0, 10, c.JpegLevel))
+            return Invalid(option, value, "0 to 10");
+        else if (option == "--jobs" && !ParseNumber(value, 1, MaxJobs, c.Jobs))
+            return Invalid(option, value, "1 to " + std::to_string(MaxJobs));
+        return {};
+    }
+
+    bool Flag(std::string_view option) {
+        if (option == "--no-subfolders")
+            options.Search.Subfolders = false;
+        else if (option == "--dry-run")
+            options.DryRun = true;
+        else if (option == "--quiet")
+            options.Quiet = true;
+        else if (option == "--help" || option == "-h")
+            options.Help = true;
+        else
+            return false;
+        return true;
+    }
+};
+
+bool TakesValue(std::string_view option) {
+    for (std::string_view name : {"--type", "--format", "--size", "--percent", "--level",
+                                  "--naming", "--prefix", "--suffix", "--jobs"})
+        if (option == name)
+            return true;
+    return false;
+}
+
+std::string WithSlash(std::string directory) {
+    if (!directory.empty() && directory.back() != '/')
+        directory.push_back('/');
+    return directory;
+}
+
+std::string Directories(BatchOptions& options, const std::vector<std::string>& operands) {
+    if (options.Help)
+        return {};
+    if (operands.size() != 2)
+        return operands.size() < 2 ? "SOURCE_DIR and TARGET_DIR are needed"
+                                   : "unexpected argument '" + operands[2] + "'";
+    if (operands[0].empty() || operands[1].empty())
+        return "a directory argument is empty";
+    options.Search.SourceDirectory = options.Conversion.SourceDirectory = WithSlash(operands[0]);
+    options.Conversion.TargetDirectory = WithSlash(operands[1]);
+    return {};
+}
+
+} // namespace
+
+ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const FormatTable& table,
+                                int defaultJobs) {
+    ParsedOptions parsed;
+    parsed.Options.Conversion.TargetIndex = LastEntry(table, CanSave);
+    parsed.Options.Conversion.Jobs = std::clamp(defaultJobs, 1, MaxJobs);
+    Parser parser{table, parsed.Options};
+    std::vector<std::string> operands;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < arguments.size() && parsed.Error.empty(); ++i) {
+        const std::string& argument = arguments[i];
+        if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+            operands.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const auto equals = argument.find('=');
+        const std::string option = argument.substr(0, equals);
+        if (!TakesValue(option)) {
+            if (!parser.Flag(option))
+                parsed.Error = "unknown option '" + option + "'";
+            else if (equals != std::string::npos)
+                parsed.Error = "option '" + option + "' takes no value";
+            continue;
+        }
+        if (equals == std::string::npos && i + 1 == arguments.size()) {
+            parsed.Error = "option '" + option + "' needs a value";
+            continue;
+        }
+        const std::string value =
+            equals != std::string::npos ? argument.substr(equals + 1) : arguments[++i];
+        parsed.Error = parser.Valued(option, value);
+    }
+    if (parsed.Error.empty())
+        parsed.Error = Directories(parsed.Options, operands);
+    return parsed;
+}
+
+std::string CheckDirectories(const BatchOptions& options) {
+    const auto check = [](const std::string& role, const std::string& path, int access_mode,
+                          const char* want) -> std::string {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return role + " '" + path + "' is not an existing directory";
+        if (access(path.c_str(), access_mode) != 0)
+            return role + " '" + path + "' cannot be " + want;
+        return {};
+    };
+    std::string error = check("SOURCE_DIR", options.Search.SourceDirectory, R_OK | X_OK, "read");
+    if (error.empty())
+        error = check("TARGET_DIR", options.Conversion.TargetDirectory, W_OK | X_OK, "written");
+    return error;
+}
+
+std::string BatchUsage() {
+    return R"usage(Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
+
+Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
+Images that cannot be converted are listed in Bildorax_Error.txt in the
+current directory.
+
+Options:
+  --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
+  --no-subfolders                   search only SOURCE_DIR itself, not the
+                                    folders below it
+  --format keep|bmp|jpeg|png        output format (default keep: each image in
+                                    its own format; TIFF and TGA fail)
+  --size WxH                        resize to W x H pixels
+  --percent W[xH]                   resize each side by its own percentage
+                                    (one value: both sides); default no resize
+  --level 0..10                     JPEG level, 0 strongest compression, 10 best
+                                    quality (default 7)
+  --naming keep|append|number       output names: the source's name; prefix +
+                                    name + suffix; prefix + list number +
+                                    suffix (default append)
+  --prefix TEXT                     text before the name or number (default
+                                    empty)
+  --suffix TEXT                     text after the name or number (default
+                                    "(New)")
+  --jobs N                          images converted at once (default: the
+                                    number of cores); the result is the same
+  --dry-run                         print "SOURCE -> OUTPUT" per image and
+                                    convert nothing ("SOURCE -> -" for an image
+                                    that would not be written)
+  --quiet                           no progress display
+  -h, --help                        show this help
+
+Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
+Ctrl-C stops after the images in work are finished.
+)usage";
+}
+
+} // namespace bildorax

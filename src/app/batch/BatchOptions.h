@@ -1,0 +1,35 @@
+#pragma once
+// The command line of bildorax-batch, read into the engine's settings.
+
+#include "conversion/ConversionRun.h"
+#include "discovery/ImageSearch.h"
+
+#include <string>
+#include <vector>
+
+namespace bildorax {
+
+struct BatchOptions {
+    SearchSettings Search;         // SourceDirectory, file type, subfolders
+    ConversionSettings Conversion; // everything else; its SourceDirectory equals the search's
+    bool DryRun = false;
+    bool Quiet = false;
+    bool Help = false;
+};
+
+struct ParsedOptions {
+    BatchOptions Options;
+    std::string Error; // names the bad option or value; empty when the arguments are good
+};
+
+// `arguments` without the program name; `table` has its combo entries filled. Directories get a
+// trailing "/" when they have none.
+ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const FormatTable& table,
+                                int defaultJobs);
+
+// Empty when SOURCE_DIR is a readable folder and TARGET_DIR a writable one, else why not.
+std::string CheckDirectories(const BatchOptions& options);
+
+std::string BatchUsage();
+
+} // namespace bildorax

@@ -1,0 +1,66 @@
+#include "InterruptWatch.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace bildorax {
+namespace {
+
+constexpr char SignalByte = 's';
+constexpr char QuitByte = 'q';
+
+std::atomic<int> signalPipe{-1};
+
+extern "C" void OnSignal(int) {
+    const int savedErrno = errno;
+    const char byte = SignalByte;
+    // A full pipe already holds a wake-up; losing this byte changes nothing.
+    [[maybe_unused]] const ssize_t ignored = write(signalPipe.load(), &byte, 1);
+    errno = savedErrno;
+}
+
+} // namespace
+
+InterruptWatch::InterruptWatch(RunToken& flag) : flag_(flag) {
+    if (pipe2(pipe_, O_CLOEXEC) != 0)
+        return;
+    fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
+    signalPipe.store(pipe_[1]);
+    watcher_ = std::thread([this] { Watch(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &previousInt_);
+    sigaction(SIGTERM, &action, &previousTerm_);
+}
+
+InterruptWatch::~InterruptWatch() {
+    if (!watcher_.joinable())
+        return;
+    sigaction(SIGINT, &previousInt_, nullptr);
+    sigaction(SIGTERM, &previousTerm_, nullptr);
+    const char byte = QuitByte;
+    while (write(pipe_[1], &byte, 1) < 0 && (errno == EINTR || errno == EAGAIN)) {
+    }
+    watcher_.join();
+    signalPipe.store(-1);
+    close(pipe_[0]);
+    close(pipe_[1]);
+}
+
+void InterruptWatch::Watch() {
+    for (;;) {
+        char byte = 0;
+        const ssize_t got = read(pipe_[0], &byte, 1);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0 || byte == QuitByte)
+            return;
+        interrupted_.store(true);
+        flag_.Cancel();
+    }
+}
+
+} // namespace bildorax

@@ -1,0 +1,229 @@
+// bildorax-batch as built, run on real photos in scratch folders.
+
+#include "ImageFiles.h"
+#include "RunProgram.h"
+#include "TestFiles.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+#include <set>
+#include <sstream>
+
+namespace bildorax {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+const char* const Success = "Erstellen der neuen Bilddateien erfolgreich";
+const char* const Cancelled = "Erstellen der Bilddateien abgebrochen!";
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::set<std::string> FileNames(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+// src/ holds the photos from tests/data, out/ is empty, work/ is the working folder.
+class BatchCommand : public testing::Test {
+protected:
+    BatchCommand() {
+        fs::copy(TestDataPath("batch/photos"), Src(), fs::copy_options::recursive);
+        fs::create_directory(Out());
+        fs::create_directory(Work());
+    }
+
+    fs::path Src() const { return dir_.path() / "src"; }
+    fs::path Out() const { return dir_.path() / "out"; }
+    fs::path Work() const { return dir_.path() / "work"; }
+    fs::path Log() const { return Work() / "Bildorax_Error.txt"; }
+
+    ProgramRun Batch(std::vector<std::string> arguments,
+                     const std::function<void(const std::string&, pid_t)>& onLine = {}) const {
+        arguments.insert(arguments.begin(), BILDORAX_BATCH);
+        return RunProgram(arguments, Work(), onLine);
+    }
+
+    // The source paths of the images a run's output reported as failed, in its order.
+    static std::vector<std::string> FailedSources(const std::string& out) {
+        std::vector<std::string> failed;
+        for (const std::string& line : Lines(out))
+            if (line.starts_with("[") && line.ends_with(" -> - (failed)"))
+                failed.push_back(
+                    line.substr(line.find("] ") + 2, line.size() - line.find("] ") - 2 - 14));
+        return failed;
+    }
+
+    TempDir dir_;
+};
+
+TEST_F(BatchCommand, ConvertsRealPhotosToResizedPng) {
+    const ProgramRun run =
+        Batch({"--format", "png", "--percent", "50", "--quiet", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, Success)) << run.Out;
+    EXPECT_EQ(run.Err, "");
+    const std::set<std::string> expected = {"BytheWater(New).png", "Grey(New).png",
+                                            "ColorfulCups(New).png", "Kite(New).png"};
+    EXPECT_EQ(FileNames(Out()), expected);
+    for (const std::string& name : expected)
+        EXPECT_EQ(ImageFileSize(Out() / name), std::pair(160, 100)) << name;
+    EXPECT_FALSE(fs::exists(Log()));
+}
+
+TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
+    WriteBytes(Src() / "Urlaub" / "kaputt.jpg", {'n', 'o', 'p', 'e'});
+    const ProgramRun run = Batch({Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, "Beim erstellen der Bilddateien konnten 2 von 5 Bilddatein "
+                                  "nicht erstellt werden!"))
+        << run.Out;
+    // Both JPEG extensions are written as JPEG and keep their spelling.
+    EXPECT_EQ(FileNames(Out()), (std::set<std::string>{"BytheWater(New).jpg", "Grey(New).jpeg",
+                                                       "ColorfulCups(New).JPG"}));
+    for (const std::string& name : FileNames(Out()))
+        EXPECT_EQ(ImageFileSize(Out() / name), std::pair(320, 200)) << name;
+
+    const std::vector<std::string> failed = FailedSources(run.Out);
+    EXPECT_EQ(std::set<std::string>(failed.begin(), failed.end()),
+              (std::set<std::string>{Src().string() + "/Urlaub/Kite.tif",
+                                     Src().string() + "/Urlaub/kaputt.jpg"}));
+    std::string expectedLog;
+    for (const std::string& source : failed)
+        expectedLog += source + "\r\n";
+    const std::vector<std::uint8_t> log = ReadBytes(Log());
+    const std::string text(log.begin(), log.end());
+    EXPECT_TRUE(text.starts_with("Fehlerprotokoll des Tarveks Bildorax vom ")) << text;
+    EXPECT_TRUE(text.ends_with("Uhr.\r\nFolgende Bilddateien konnten nicht umgewandelt "
+                               "werden:\r\n\r\n" +
+                               expectedLog))
+        << text;
+}
+
+TEST_F(BatchCommand, DryRunListsFullPathsAndWritesNothing) {
+    fs::copy_file(Src() / "BytheWater.jpg", Src() / "Urlaub" / "BytheWater.jpg");
+    const ProgramRun run =
+        Batch({"--dry-run", "--naming", "keep", "--format", "bmp", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    std::multiset<std::string> lines;
+    for (const std::string& line : Lines(run.Out))
+        if (!line.starts_with("TIFF:"))
+            lines.insert(line);
+    const std::string src = Src().string() + "/";
+    const std::string out = Out().string() + "/";
+    // One of the two BytheWater.jpg would find its name taken; which one depends on the order.
+    const std::string first = Contains(run.Out, src + "BytheWater.jpg -> -")
+                                  ? src + "Urlaub/BytheWater.jpg"
+                                  : src + "BytheWater.jpg";
+    const std::string second =
+        first == src + "BytheWater.jpg" ? src + "Urlaub/BytheWater.jpg" : src + "BytheWater.jpg";
+    EXPECT_EQ(lines, (std::multiset<std::string>{
+                         first + " -> " + out + "BytheWater.bmp", second + " -> -",
+                         src + "Grey.jpeg -> " + out + "Grey.bmp",
+                         src + "Urlaub/ColorfulCups.JPG -> " + out + "ColorfulCups.bmp",
+                         src + "Urlaub/Kite.tif -> " + out + "Kite.bmp"}));
+    EXPECT_TRUE(FileNames(Out()).empty());
+    EXPECT_TRUE(FileNames(Work()).empty());
+}
+
+TEST_F(BatchCommand, DryRunShowsUnwritableImagesWithoutLoggingThem) {
+    const ProgramRun run = Batch({"--dry-run", "--type", "tiff", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, Src().string() + "/Urlaub/Kite.tif -> -\n");
+    EXPECT_FALSE(fs::exists(Log()));
+}
+
+struct UsageCase {
+    const char* Name;
+    std::vector<std::string> Arguments; // SRC and OUT stand for the fixture's folders
+    const char* Named;
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class BatchUsageErrors : public BatchCommand, public testing::WithParamInterface<UsageCase> {};
+
+TEST_P(BatchUsageErrors, ExitTwoBeforeAnyWork) {
+    std::vector<std::string> arguments;
+    for (const std::string& argument : GetParam().Arguments)
+        arguments.push_back(argument == "SRC"   ? Src().string()
+                            : argument == "OUT" ? Out().string()
+                                                : argument);
+    const ProgramRun run = Batch(arguments);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(Contains(run.Err, GetParam().Named)) << run.Err;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_TRUE(FileNames(Out()).empty());
+    EXPECT_TRUE(FileNames(Work()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BatchUsageErrors,
+    testing::Values(UsageCase{"BadLevel", {"--level", "11", "SRC", "OUT"}, "--level"},
+                    UsageCase{"UnknownOption", {"--fast", "SRC", "OUT"}, "--fast"},
+                    UsageCase{"MissingSource", {"/no/such/folder", "OUT"}, "SOURCE_DIR"},
+                    UsageCase{"MissingTarget", {"SRC", "/no/such/folder"}, "TARGET_DIR"},
+                    UsageCase{"OneFolder", {"SRC"}, "TARGET_DIR"}),
+    [](const testing::TestParamInfo<UsageCase>& info) { return info.param.Name; });
+
+TEST_F(BatchCommand, HelpExitsZero) {
+    const ProgramRun run = Batch({"--help"});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(run.Out.starts_with("Usage: bildorax-batch")) << run.Out;
+}
+
+class BatchInterrupt : public BatchCommand, public testing::WithParamInterface<int> {};
+
+// A signal after the first finished image stops the run between images: every image reported is
+// complete, nothing else is in the target folder, and the exit status says interrupted.
+TEST_P(BatchInterrupt, StopsBetweenImagesLeavingOnlyWholeFiles) {
+    fs::remove_all(Src());
+    fs::create_directory(Src());
+    WriteBmpImage(Src() / "big0.bmp", 1200, 1200);
+    constexpr int count = 30;
+    for (int i = 1; i < count; ++i)
+        fs::create_hard_link(Src() / "big0.bmp", Src() / ("big" + std::to_string(i) + ".bmp"));
+
+    bool signalled = false;
+    const ProgramRun run =
+        Batch({"--format", "png", "--percent", "99", "--jobs", "2", Src().string(), Out().string()},
+              [&](const std::string& line, pid_t child) {
+                  if (!signalled && line.starts_with("[1/")) {
+                      kill(child, GetParam());
+                      signalled = true;
+                  }
+              });
+    EXPECT_EQ(run.ExitCode, 130) << run.Out << run.Err;
+    EXPECT_TRUE(Contains(run.Out, Cancelled)) << run.Out;
+    std::set<std::string> reported;
+    for (const std::string& line : Lines(run.Out))
+        if (line.starts_with("["))
+            reported.insert(fs::path(line.substr(line.find(" -> ") + 4)).filename().string());
+    EXPECT_LT(reported.size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(FileNames(Out()), reported);
+    for (const std::string& name : reported)
+        EXPECT_EQ(ImageFileSize(Out() / name), std::pair(1188, 1188)) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchInterrupt, testing::Values(SIGINT, SIGTERM),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return info.param == SIGINT ? "Sigint" : "Sigterm";
+                         });
+
+} // namespace
+} // namespace bildorax

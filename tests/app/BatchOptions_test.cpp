@@ -1,0 +1,217 @@
+#include "BatchOptions.h"
+#include "TestFiles.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bildorax {
+namespace {
+
+FormatTable FilledTable() {
+    FormatTable table = BuildFormatTable();
+    FillSourceCombo(table);
+    FillTargetCombo(table);
+    return table;
+}
+
+ParsedOptions Parse(std::vector<std::string> arguments) {
+    return ParseBatchOptions(arguments, FilledTable(), 3);
+}
+
+struct GoodCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::function<void(const BatchOptions&)> Check;
+};
+
+void PrintTo(const GoodCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class GoodArguments : public testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodArguments, SetTheEngineSettings) {
+    std::vector<std::string> arguments = GetParam().Arguments;
+    arguments.insert(arguments.end(), {"/in", "out/"});
+    const ParsedOptions parsed = Parse(arguments);
+    ASSERT_EQ(parsed.Error, "");
+    EXPECT_EQ(parsed.Options.Search.SourceDirectory, "/in/");
+    EXPECT_EQ(parsed.Options.Conversion.SourceDirectory, "/in/");
+    EXPECT_EQ(parsed.Options.Conversion.TargetDirectory, "out/");
+    GetParam().Check(parsed.Options);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, GoodArguments,
+    testing::Values(
+        GoodCase{"Defaults",
+                 {},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Search.TypeIndex, FormatCount);
+                     EXPECT_TRUE(o.Search.Subfolders);
+                     EXPECT_EQ(o.Conversion.TargetIndex, 3); // keep format
+                     EXPECT_FALSE(o.Conversion.Resize);
+                     EXPECT_EQ(o.Conversion.JpegLevel, 7);
+                     EXPECT_EQ(o.Conversion.Naming, NamingMode::AppendText);
+                     EXPECT_EQ(o.Conversion.Prefix, "");
+                     EXPECT_EQ(o.Conversion.Suffix, "(New)");
+                     EXPECT_EQ(o.Conversion.Jobs, 3);
+                     EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.txt");
+                     EXPECT_FALSE(o.DryRun || o.Quiet || o.Help);
+                 }},
+        GoodCase{"TypeByEitherExtension",
+                 {"--type", "TIF"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Search.TypeIndex, TiffFormat); }},
+        GoodCase{"TypeWithEquals",
+                 {"--type=jpeg"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Search.TypeIndex, JpegFormat); }},
+        GoodCase{"TypeAll",
+                 {"--type", "tga", "--type", "all"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Search.TypeIndex, FormatCount); }},
+        GoodCase{"NoSubfolders",
+                 {"--no-subfolders"},
+                 [](const BatchOptions& o) { EXPECT_FALSE(o.Search.Subfolders); }},
+        GoodCase{"FormatPng",
+                 {"--format", "png"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.TargetIndex, 2); }},
+        GoodCase{"FormatJpg",
+                 {"--format", "jpg"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.TargetIndex, 1); }},
+        GoodCase{"AbsoluteSize",
+                 {"--size", "640x480"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.Conversion.Resize);
+                     EXPECT_FALSE(o.Conversion.Relative);
+                     EXPECT_EQ(o.Conversion.WidthValue, 640);
+                     EXPECT_EQ(o.Conversion.HeightValue, 480);
+                 }},
+        GoodCase{"OnePercentForBothSides",
+                 {"--percent", "50"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.Conversion.Resize && o.Conversion.Relative);
+                     EXPECT_EQ(o.Conversion.WidthValue, 50);
+                     EXPECT_EQ(o.Conversion.HeightValue, 50);
+                 }},
+        GoodCase{"PercentPerSide",
+                 {"--percent=200X25"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.WidthValue, 200);
+                     EXPECT_EQ(o.Conversion.HeightValue, 25);
+                 }},
+        GoodCase{"LevelAndJobs",
+                 {"--level", "0", "--jobs", "16"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.JpegLevel, 0);
+                     EXPECT_EQ(o.Conversion.Jobs, 16);
+                 }},
+        GoodCase{"NamingTexts",
+                 {"--naming", "number", "--prefix", "Bild ", "--suffix="},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.Naming, NamingMode::NewName);
+                     EXPECT_EQ(o.Conversion.Prefix, "Bild ");
+                     EXPECT_EQ(o.Conversion.Suffix, "");
+                 }},
+        GoodCase{"SuffixThatLooksLikeAnOption",
+                 {"--suffix", "--x"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.Suffix, "--x"); }},
+        GoodCase{"Switches",
+                 {"--dry-run", "--quiet"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.DryRun);
+                     EXPECT_TRUE(o.Quiet);
+                 }}),
+    [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
+
+TEST(BatchOptions, DoubleDashEndsTheOptions) {
+    const ParsedOptions parsed = Parse({"--quiet", "--", "-in", "--out"});
+    ASSERT_EQ(parsed.Error, "");
+    EXPECT_EQ(parsed.Options.Search.SourceDirectory, "-in/");
+    EXPECT_EQ(parsed.Options.Conversion.TargetDirectory, "--out/");
+}
+
+TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
+    const ParsedOptions parsed = Parse({"--help"});
+    EXPECT_EQ(parsed.Error, "");
+    EXPECT_TRUE(parsed.Options.Help);
+    for (const char* option :
+         {"--type", "--no-subfolders", "--format", "--size", "--percent", "--level", "--naming",
+          "--prefix", "--suffix", "--jobs", "--dry-run", "--quiet", "--help"})
+        EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
+}
+
+struct BadCase {
+    std::vector<std::string> Arguments;
+    const char* Named; // what the message must name
+};
+
+void PrintTo(const BadCase& c, std::ostream* out) {
+    for (const std::string& argument : c.Arguments)
+        *out << '[' << argument << ']';
+}
+
+class BadArguments : public testing::TestWithParam<BadCase> {};
+
+TEST_P(BadArguments, AreRefusedNamingTheCulprit) {
+    const ParsedOptions parsed = Parse(GetParam().Arguments);
+    EXPECT_NE(parsed.Error.find(GetParam().Named), std::string::npos) << parsed.Error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, BadArguments,
+    testing::Values(BadCase{{"--level", "11", "a", "b"}, "'11' for --level"},
+                    BadCase{{"--level", "-1", "a", "b"}, "'-1' for --level"},
+                    BadCase{{"--level", "7x", "a", "b"}, "'7x' for --level"},
+                    BadCase{{"--jobs", "0", "a", "b"}, "'0' for --jobs"},
+                    BadCase{{"--jobs", "99999999999", "a", "b"}, "for --jobs"},
+                    BadCase{{"--size", "640", "a", "b"}, "'640' for --size"},
+                    BadCase{{"--size", "0x480", "a", "b"}, "'0x480' for --size"},
+                    BadCase{{"--size", "640x", "a", "b"}, "'640x' for --size"},
+                    BadCase{{"--percent", "+50", "a", "b"}, "'+50' for --percent"},
+                    BadCase{{"--size", "1x1", "--percent", "5", "a", "b"}, "--size and --percent"},
+                    BadCase{{"--type", "gif", "a", "b"}, "'gif' for --type"},
+                    BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
+                    BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},
+                    BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
+                    BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
+                    BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
+                    BadCase{{"a"}, "SOURCE_DIR and TARGET_DIR"}, BadCase{{"a", "b", "c"}, "'c'"},
+                    BadCase{{"", "b"}, "empty"}));
+
+class DirectoryCheck : public testing::Test {
+protected:
+    DirectoryCheck() {
+        std::filesystem::create_directory(dir_.path() / "in");
+        std::filesystem::create_directory(dir_.path() / "out");
+        test::WriteBytes(dir_.path() / "file", {'x'});
+    }
+    ~DirectoryCheck() override {
+        chmod((dir_.path() / "in").c_str(), 0700);
+        chmod((dir_.path() / "out").c_str(), 0700);
+    }
+    std::string Check(const std::string& source, const std::string& target) const {
+        return CheckDirectories(Parse({dir_.file(source), dir_.file(target)}).Options);
+    }
+    test::TempDir dir_;
+};
+
+TEST_F(DirectoryCheck, FoldersMustExist) {
+    EXPECT_EQ(Check("in", "out"), "");
+    EXPECT_NE(Check("missing", "out").find("SOURCE_DIR"), std::string::npos);
+    EXPECT_NE(Check("file", "out").find("SOURCE_DIR"), std::string::npos);
+    EXPECT_NE(Check("in", "missing").find("TARGET_DIR"), std::string::npos);
+    EXPECT_NE(Check("in", "file").find("TARGET_DIR"), std::string::npos);
+}
+
+TEST_F(DirectoryCheck, SourceMustBeReadableAndTargetWritable) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    chmod((dir_.path() / "out").c_str(), 0500);
+    EXPECT_NE(Check("in", "out").find("TARGET_DIR"), std::string::npos);
+    chmod((dir_.path() / "in").c_str(), 0100);
+    EXPECT_NE(Check("in", "missing").find("SOURCE_DIR"), std::string::npos);
+}
+
+} // namespace
+} // namespace bildorax

@@ -1,0 +1,113 @@
+#include "ConversionFixture.h"
+#include "conversion/ConversionRun.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+namespace bildorax {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+// A list that exercises every rule whose outcome could depend on timing: failed loads, shared
+// output names, keep-format refusals, and images that read a file an earlier image writes.
+// Source and target are one folder, spelled differently.
+ConversionSettings MixedRun(const ConversionFolders& folders) {
+    WriteBmpImage(folders.Source() / "x.bmp", 900, 700);
+    WriteBmpImage(folders.Source() / "x(New).bmp", 20, 20); // replaced by x.bmp's output first
+    std::vector<std::string> entries = {"x.bmp", "x(New).bmp"};
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "p" + std::to_string(i % 5) + ".bmp";
+        const std::string entry = "sub" + std::to_string(i) + "/" + name;
+        WriteBmpImage(folders.Source() / entry, 30 + i * 7, 20 + i);
+        entries.push_back(entry);
+        if (i % 4 == 1)
+            entries.push_back("missing" + std::to_string(i) + ".bmp");
+    }
+    WriteBytes(folders.Source() / "junk.bmp", {'B', 'M', 0, 1});
+    WriteBmpImage(folders.Source() / "t.tga", 5, 5);
+    entries.insert(entries.begin() + 5, "junk.bmp");
+    entries.insert(entries.begin() + 9, "t.tga");
+    entries.push_back("x(New)(New).bmp"); // written earlier in this very run
+
+    ConversionSettings settings = folders.Settings(entries);
+    settings.TargetDirectory = folders.Source().string() + "/../src/";
+    settings.Resize = true;
+    settings.Relative = true;
+    settings.WidthValue = 50;
+    settings.HeightValue = 75;
+    return settings;
+}
+
+struct JobsOutcome {
+    RunRecord Record;
+    std::map<std::string, std::vector<std::uint8_t>> Files;
+    std::string Log;
+};
+
+JobsOutcome RunWithJobs(const ConversionFolders& folders, int jobs) {
+    ConversionSettings settings = MixedRun(folders);
+    settings.Jobs = jobs;
+    JobsOutcome outcome;
+    outcome.Record = folders.Run(settings);
+    outcome.Files = TreeContents(folders.Source());
+    // The log names the run's own folder; compare it without that part.
+    outcome.Log = ReadText(folders.Log());
+    const std::string root = folders.Root().string();
+    for (auto at = outcome.Log.find(root); at != std::string::npos; at = outcome.Log.find(root))
+        outcome.Log.replace(at, root.size(), "ROOT");
+    return outcome;
+}
+
+TEST(ConversionJobs, SeveralJobsGiveTheSameFilesLogAndOrderAsOne) {
+    ConversionFolders one;
+    const JobsOutcome serial = RunWithJobs(one, 1);
+    ASSERT_GT(serial.Record.Result, 0);
+    // The chain is followed in list order: x(New).bmp was read after x.bmp's output replaced it.
+    EXPECT_EQ(ImageFileSize(one.Source() / "x(New)(New).bmp"), std::pair(225, 393));
+
+    for (int run = 0; run < 3; ++run) {
+        ConversionFolders four;
+        const JobsOutcome parallel = RunWithJobs(four, 4);
+        EXPECT_EQ(parallel.Record.Result, serial.Record.Result);
+        EXPECT_EQ(parallel.Files, serial.Files);
+        EXPECT_EQ(parallel.Log, serial.Log);
+        ASSERT_EQ(parallel.Record.Finished.size(), serial.Record.Finished.size());
+        for (std::size_t i = 0; i < serial.Record.Finished.size(); ++i) {
+            const ImageOutcome& a = serial.Record.Finished[i];
+            const ImageOutcome& b = parallel.Record.Finished[i];
+            EXPECT_EQ(b.Index, static_cast<std::int32_t>(i));
+            EXPECT_EQ(b.Written, a.Written) << i;
+            EXPECT_EQ(b.Permille, a.Permille) << i;
+        }
+    }
+}
+
+TEST(ConversionJobs, CancelStopsNewImagesAndCommitsEveryImageInWork) {
+    ConversionFolders folders;
+    std::vector<std::string> entries;
+    for (int i = 0; i < 40; ++i) {
+        entries.push_back("b" + std::to_string(i) + ".bmp");
+        WriteBmpImage(folders.Source() / entries.back(), 64, 48);
+    }
+    ConversionSettings settings = folders.Settings(entries);
+    settings.Jobs = 4;
+    const RunRecord record = folders.Run(settings, CancelAt(2));
+    EXPECT_EQ(record.Result, ConversionCancelled);
+    ASSERT_GE(record.Finished.size(), 3u);
+    ASSERT_LT(record.Finished.size(), entries.size());
+    std::set<std::string> expected;
+    for (std::size_t i = 0; i < record.Finished.size(); ++i) {
+        EXPECT_EQ(record.Finished[i].Index, static_cast<std::int32_t>(i));
+        EXPECT_TRUE(record.Finished[i].Written);
+        expected.insert("b" + std::to_string(i) + "(New).bmp");
+    }
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : TreeContents(folders.Target()))
+        written.insert(name);
+    EXPECT_EQ(written, expected);
+}
+
+} // namespace
+} // namespace bildorax

@@ -1,0 +1,87 @@
+#include "ConversionFixture.h"
+#include "conversion/DateMask.h"
+#include "conversion/ErrorLog.h"
+
+#include <gtest/gtest.h>
+
+namespace bildorax {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+struct MaskCase {
+    const char* Mask;
+    const char* Expected;
+};
+
+void PrintTo(const MaskCase& c, std::ostream* out) {
+    *out << '"' << c.Mask << '"';
+}
+
+class DateMaskTest : public testing::TestWithParam<MaskCase> {};
+
+TEST_P(DateMaskTest, ReplacesTokensAndCopiesTheRest) {
+    EXPECT_EQ(RenderDateMask(GetParam().Mask, FixedMoment()), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, DateMaskTest,
+    testing::Values(MaskCase{"%dd.%mm.%yyyy erstellt um %hh:%ii:%ss",
+                             "03.07.2005 erstellt um 09:05:07"},
+                    MaskCase{"%YYYY|%Yy|%MM|%dD|%HH|%iI|%SS", "2005|05|07|03|09|05|07"},
+                    MaskCase{"%yyy", "05y"}, MaskCase{"%y%", "%y%"},
+                    MaskCase{"100% %x %%dd", "100% %x %03"}, MaskCase{"", ""}, MaskCase{"%", "%"}));
+
+TEST(DateMask, TwoDigitValuesGetNoPadding) {
+    EXPECT_EQ(RenderDateMask("%dd.%mm.%yy %hh:%ii:%ss", Moment(2010, 12, 31, 23, 59, 58)),
+              "31.12.10 23:59:58");
+}
+
+TEST(ErrorLog, WritesHeaderThenOneLinePerFailureWithCrLf) {
+    TempDir dir;
+    WriteBytes(dir.path() / "log.txt", {'o', 'l', 'd'});
+    ErrorLog log(dir.file("log.txt"), FixedMoment);
+    EXPECT_EQ(ReadText(dir.path() / "log.txt"), "old");
+    log.RecordFailure("/Fotos/2005/scan.tif");
+    log.RecordFailure("/Fotos/\xC3\xA4rger.png");
+    log.Close();
+    EXPECT_EQ(ReadText(dir.path() / "log.txt"),
+              LogHeader() + "/Fotos/2005/scan.tif\r\n/Fotos/\xC3\xA4rger.png\r\n");
+}
+
+TEST(ErrorLog, UntouchedWithoutFailures) {
+    TempDir dir;
+    WriteBytes(dir.path() / "log.txt", {'o', 'l', 'd'});
+    {
+        ErrorLog log(dir.file("log.txt"), FixedMoment);
+        log.Close();
+    }
+    EXPECT_EQ(ReadText(dir.path() / "log.txt"), "old");
+    ErrorLog none(dir.file("new.txt"), FixedMoment);
+    none.Close();
+    EXPECT_FALSE(fs::exists(dir.path() / "new.txt"));
+}
+
+TEST(ErrorLog, CreationIsRetriedAtTheNextFailure) {
+    TempDir dir;
+    const fs::path folder = dir.path() / "later";
+    int calls = 0;
+    ErrorLog log((folder / "log.txt").string(), [&] {
+        ++calls;
+        return FixedMoment();
+    });
+    log.RecordFailure("/a.png");
+    EXPECT_FALSE(log.IsOpen());
+    fs::create_directory(folder);
+    log.RecordFailure("/b.png");
+    log.RecordFailure("/c.png");
+    EXPECT_TRUE(log.IsOpen());
+    log.Close();
+    EXPECT_FALSE(log.IsOpen());
+    EXPECT_EQ(ReadText(folder / "log.txt"), LogHeader() + "/b.png\r\n/c.png\r\n");
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace
+} // namespace bildorax
