@@ -1,0 +1,12 @@
+#pragma once
+// A path field shows its folder shortened to fit, and the whole folder as its tool tip.
+
+#include <string>
+
+class QLineEdit;
+
+namespace bildorax {
+
+void ShowDirectory(QLineEdit& field, const std::string& directory);
+
+} // namespace bildorax

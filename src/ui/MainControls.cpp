@@ -1,0 +1,159 @@
+#include "MainControls.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpressionValidator>
+#include <QSlider>
+
+namespace bildorax {
+namespace {
+
+enum class FieldFlag { None, ReadOnly, DigitsOnly };
+
+const char* const FrameStyle =
+    "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+    "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 6px;"
+    " padding: 0 2px; }";
+
+// Makes the controls one after another, which is what decides the radio groups.
+class ControlMaker {
+public:
+    explicit ControlMaker(QWidget& window) : window_(window) {}
+
+    QGroupBox* Frame(const char* name, const QString& title) {
+        return Named(new QGroupBox(title, &window_), name);
+    }
+    QLabel* Label(const char* name, const QString& text) {
+        return Named(new QLabel(text, &window_), name);
+    }
+    QPushButton* Button(const char* name, const QString& text) {
+        auto* button = Named(new QPushButton(text, &window_), name);
+        button->setAutoDefault(false);
+        return button;
+    }
+    QCheckBox* Check(const char* name, const QString& text) {
+        return Named(new QCheckBox(text, &window_), name);
+    }
+    QLineEdit* Field(const char* name, FieldFlag flag) {
+        auto* field = Named(new QLineEdit(&window_), name);
+        field->setReadOnly(flag == FieldFlag::ReadOnly);
+        if (flag == FieldFlag::DigitsOnly)
+            field->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
+        return field;
+    }
+    QListWidget* List(const char* name) {
+        auto* list = Named(new QListWidget(&window_), name);
+        list->setSelectionMode(QAbstractItemView::SingleSelection);
+        list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        list->setUniformItemSizes(true);
+        return list;
+    }
+    QComboBox* Combo(const char* name) {
+        auto* combo = Named(new QComboBox(&window_), name);
+        combo->setEditable(false);
+        return combo;
+    }
+    QSlider* TrackBar(const char* name, int maximum) {
+        auto* slider = Named(new QSlider(Qt::Horizontal, &window_), name);
+        slider->setRange(0, maximum);
+        slider->setTickPosition(QSlider::TicksBelow);
+        slider->setTickInterval(1);
+        slider->setPageStep(2);
+        return slider;
+    }
+    QRadioButton* Option(const char* name, const QString& text) {
+        QButtonGroup* group = groupOpen_ ? group_ : new QButtonGroup(&window_);
+        auto* option = Named(new QRadioButton(text, &window_), name);
+        group->addButton(option);
+        group_ = group;
+        groupOpen_ = true;
+        return option;
+    }
+
+private:
+    template <typename Widget> Widget* Named(Widget* widget, const char* name) {
+        widget->setObjectName(name);
+        groupOpen_ = false;
+        return widget;
+    }
+
+    QWidget& window_;
+    QButtonGroup* group_ = nullptr;
+    bool groupOpen_ = false;
+};
+
+void CreateSourceAndTarget(ControlMaker& make, MainControls& c) {
+    c.AvailableFrame = make.Frame("AvailableFrame", "verfügbare Bilder");
+    c.SelectedFrame = make.Frame("SelectedFrame", "ausgewählte Bilder");
+    c.SourcePathField = make.Field("SourcePathField", FieldFlag::ReadOnly);
+    c.TargetPathField = make.Field("TargetPathField", FieldFlag::ReadOnly);
+    c.SourceBrowseButton = make.Button("SourceBrowseButton", "...");
+    c.TargetBrowseButton = make.Button("TargetBrowseButton", "...");
+    c.AvailableList = make.List("AvailableList");
+    c.SelectedList = make.List("SelectedList");
+    c.SourceTypeLabel = make.Label("SourceTypeLabel", "Dateityp:");
+    c.TargetFormatLabel = make.Label("TargetFormatLabel", "Dateityp:");
+    c.SourceTypeCombo = make.Combo("SourceTypeCombo");
+    c.TargetFormatCombo = make.Combo("TargetFormatCombo");
+    c.AddAllButton = make.Button("AddAllButton", "alle Bilder hinzufügen");
+    c.RemoveAllButton = make.Button("RemoveAllButton", "alle Bilder entfernen");
+}
+
+void CreateResizeAndCompression(ControlMaker& make, MainControls& c) {
+    c.ResizeFrame = make.Frame("ResizeFrame", QString());
+    c.ResizeCheck = make.Check("ResizeCheck", "Bildgröße ändern");
+    c.AbsoluteOption = make.Option("AbsoluteOption", "absolut (angaben in Pixel)");
+    c.RelativeOption = make.Option("RelativeOption", "relativ (angaben in Prozent)");
+    c.WidthLabel = make.Label("WidthLabel", "neue Breite:");
+    c.HeightLabel = make.Label("HeightLabel", "neue Höhe:");
+    c.WidthField = make.Field("WidthField", FieldFlag::DigitsOnly);
+    c.HeightField = make.Field("HeightField", FieldFlag::DigitsOnly);
+    c.CompressionFrame = make.Frame("CompressionFrame", "Komprimieren von JPEG Bildern");
+    c.CompressionSlider = make.TrackBar("CompressionSlider", 10);
+    c.StrongLabel = make.Label("StrongLabel", "stark");
+    c.MediumLabel = make.Label("MediumLabel", "mittel");
+    c.LightLabel = make.Label("LightLabel", "leicht");
+}
+
+void CreateRunAndNaming(ControlMaker& make, MainControls& c) {
+    c.SubfolderCheck = make.Check("SubfolderCheck", "Bilder aus Unterordner verwenden");
+    c.StartButton = make.Button("StartButton", "Start...");
+    c.ExitButton = make.Button("ExitButton", "Beenden");
+    c.NamingFrame = make.Frame("NamingFrame", "Dateiname anpassen");
+    c.KeepNameOption = make.Option("KeepNameOption", "Dateinamen nicht ändern");
+    c.AppendTextOption = make.Option("AppendTextOption", "Eingabe an Dateinamen anhängen");
+    c.NewNameOption = make.Option("NewNameOption", "neuer Dateiname (+ Nummerrierung [n])");
+    c.PrefixField = make.Field("PrefixField", FieldFlag::None);
+    c.SuffixField = make.Field("SuffixField", FieldFlag::None);
+    c.NumberLabel = make.Label("NumberLabel", "[n]");
+}
+
+} // namespace
+
+void DrawTitlesOnFrameLines(MainControls& controls) {
+    for (QGroupBox* frame : {controls.AvailableFrame, controls.SelectedFrame, controls.ResizeFrame,
+                             controls.CompressionFrame, controls.NamingFrame})
+        frame->setStyleSheet(FrameStyle);
+}
+
+MainControls CreateMainControls(QWidget& window) {
+    ControlMaker make(window);
+    MainControls controls;
+    CreateSourceAndTarget(make, controls);
+    CreateResizeAndCompression(make, controls);
+    CreateRunAndNaming(make, controls);
+    // A check box standing in for a frame's title hides the frame's line behind it.
+    controls.ResizeCheck->setAutoFillBackground(true);
+    return controls;
+}
+
+} // namespace bildorax

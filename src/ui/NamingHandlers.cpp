@@ -1,0 +1,52 @@
+#include "NamingHandlers.h"
+
+#include "MainControls.h"
+#include "NumberGap.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
+namespace bildorax {
+namespace {
+
+void EnableNamingFields(MainControls& controls, bool on) {
+    controls.PrefixField->setEnabled(on);
+    controls.SuffixField->setEnabled(on);
+}
+
+// The two modes that use the fields: with or without the running number between them.
+void UseNamingFields(MainControls& controls, bool numbered, const char* prefixTip,
+                     const char* suffixTip) {
+    EnableNamingFields(controls, true);
+    controls.PrefixField->setToolTip(prefixTip);
+    controls.SuffixField->setToolTip(suffixTip);
+    if (NumberGapOpen(controls) != numbered) {
+        if (numbered)
+            OpenNumberGap(controls);
+        else
+            CloseNumberGap(controls);
+    }
+    controls.NumberLabel->setVisible(numbered);
+}
+
+} // namespace
+
+void ChooseKeepName(MainControls& controls) {
+    if (controls.KeepNameOption->isChecked())
+        EnableNamingFields(controls, false);
+}
+
+void ChooseAppendText(MainControls& controls) {
+    if (controls.AppendTextOption->isChecked())
+        UseNamingFields(controls, false, "Text wird am Anfang des Dateinamens hinzugefügt",
+                        "Text wird am Ende des Dateinamens hinzugefügt");
+}
+
+void ChooseNewName(MainControls& controls) {
+    if (controls.NewNameOption->isChecked())
+        UseNamingFields(controls, true, "Text wird vor der Nummerrierung hinzugefügt",
+                        "Text wird hinter der Nummerrierung hinzugefügt");
+}
+
+} // namespace bildorax

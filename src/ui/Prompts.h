@@ -1,0 +1,50 @@
+#pragma once
+// Everything the program asks of the user or of the desktop: message boxes, the beep, the folder
+// request and opening a file with its associated program. The windows talk only to this
+// interface, so that tests can read and answer every box.
+
+#include <string>
+
+namespace bildorax {
+
+inline constexpr const char* ProgramTitle = "Tarveks Bildorax";
+inline constexpr const char* CancelledTitle = "Tarveks Bildorax - Abbruch";
+inline constexpr const char* FailureTitle = "Tarveks Bildorax - Fehler";
+
+enum class BoxIcon { Information, Question, Warning, Error };
+enum class BoxButtons { Ok, YesNo };
+enum class BoxAnswer { Ok, Yes, No };
+
+struct MessageBoxSpec {
+    std::string Title;
+    std::string Text;
+    BoxButtons Buttons = BoxButtons::Ok;
+    BoxIcon Icon = BoxIcon::Information;
+    BoxAnswer Default = BoxAnswer::Ok;
+};
+
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+
+    // Shows a box modal for the whole program and returns the button pressed.
+    virtual BoxAnswer showMessage(const MessageBoxSpec& box) = 0;
+    virtual void beep() = 0;
+    // Asks for a folder, starting at `start` when it is not empty. Returns the folder ending
+    // with "/", or "" when the user cancelled.
+    virtual std::string chooseFolder(const std::string& instruction, const std::string& start) = 0;
+    // Hands the file to the desktop's associated program without waiting for it.
+    virtual void openWithDesktop(const std::string& path) = 0;
+
+    // A Yes/No question; true for Yes.
+    bool ask(const std::string& title, const std::string& text, BoxIcon icon,
+             BoxAnswer defaultAnswer) {
+        return showMessage({title, text, BoxButtons::YesNo, icon, defaultAnswer}) == BoxAnswer::Yes;
+    }
+    // A notice with a single OK button.
+    void notify(const std::string& title, const std::string& text, BoxIcon icon) {
+        showMessage({title, text, BoxButtons::Ok, icon, BoxAnswer::Ok});
+    }
+};
+
+} // namespace bildorax

@@ -1,0 +1,53 @@
+#include "ReadConversionSettings.h"
+
+#include "AppState.h"
+#include "ImageList.h"
+#include "LocalPath.h"
+#include "MainControls.h"
+#include "core/TextHelpers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QSlider>
+#include <algorithm>
+#include <thread>
+
+namespace bildorax {
+namespace {
+
+NamingMode NamingOf(const MainControls& controls) {
+    if (controls.KeepNameOption->isChecked())
+        return NamingMode::KeepName;
+    if (controls.NewNameOption->isChecked())
+        return NamingMode::NewName;
+    return NamingMode::AppendText;
+}
+
+std::int32_t FieldNumber(const QLineEdit& field) {
+    return ParseFieldNumber(field.text().toStdString());
+}
+
+} // namespace
+
+ConversionSettings ReadConversionSettings(const MainControls& controls, const AppState& state) {
+    ConversionSettings settings;
+    settings.SourceDirectory = state.SourceDirectory;
+    settings.TargetDirectory = state.TargetDirectory;
+    settings.Entries = Entries(*controls.SelectedList);
+    settings.Resize = controls.ResizeCheck->isChecked();
+    settings.Relative = controls.RelativeOption->isChecked();
+    settings.WidthValue = FieldNumber(*controls.WidthField);
+    settings.HeightValue = FieldNumber(*controls.HeightField);
+    settings.TargetIndex = controls.TargetFormatCombo->currentIndex();
+    settings.JpegLevel = controls.CompressionSlider->value();
+    settings.Naming = NamingOf(controls);
+    settings.Prefix = EncodePath(controls.PrefixField->text());
+    settings.Suffix = EncodePath(controls.SuffixField->text());
+    settings.Jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    return settings;
+}
+
+} // namespace bildorax

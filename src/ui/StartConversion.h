@@ -1,0 +1,11 @@
+#pragma once
+// "Start...": the overwrite warning, the conversion on the worker under the wait window, the
+// result message and, after failures, the error log opened on the desktop.
+
+namespace bildorax {
+
+class MainWindow;
+
+void StartConversion(MainWindow& window);
+
+} // namespace bildorax

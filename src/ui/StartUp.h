@@ -1,0 +1,20 @@
+#pragma once
+// The program's start, in its fixed order: a cleared state, the codecs registered, the format
+// table, the first folder request, the hidden main window with its controls in their starting
+// states, a first search when a folder was chosen, and the window shown.
+
+#include "Engines.h"
+
+#include <memory>
+
+namespace bildorax {
+
+class MainWindow;
+class Prompts;
+
+inline constexpr const char* FirstFolderRequestText =
+    "Bitte einen Ortner auswählen, in welchem sich die zu bearbeitenden Bilder befinden:";
+
+std::unique_ptr<MainWindow> StartUp(Prompts& prompts, Engines engines = {});
+
+} // namespace bildorax

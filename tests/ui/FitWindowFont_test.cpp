@@ -1,0 +1,63 @@
+// No clipped texts: the windows pick a font size at which every fixed-width text fits its box.
+
+#include "UiFixture.h"
+#include "ui/FitWindowFont.h"
+#include "ui/WaitWindow.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QRadioButton>
+
+namespace bildorax::test {
+namespace {
+
+TEST(FitWindowFont, KeepsTheDesktopSizeWhenEverythingFits) {
+    QWidget window;
+    auto* label = new QLabel("mittel", &window);
+    label->setGeometry(0, 0, 400, 20);
+    const double desktop = QFontInfo(window.font()).pointSizeF();
+    FitWindowFont(window);
+    EXPECT_DOUBLE_EQ(QFontInfo(window.font()).pointSizeF(), desktop);
+}
+
+TEST(FitWindowFont, ShrinksUntilTheNarrowestBoxFits) {
+    QWidget window;
+    QFont big = window.font();
+    big.setPointSizeF(20);
+    window.setFont(big);
+    auto* label = new QLabel("neue Breite:", &window);
+    label->setGeometry(0, 0, 60, 20);
+    ASSERT_FALSE(AllTextsFit(window));
+    FitWindowFont(window);
+    EXPECT_TRUE(AllTextsFit(window));
+    EXPECT_LT(window.font().pointSizeF(), 20);
+}
+
+class NoClippedTexts : public MainWindowTest {};
+
+TEST_F(NoClippedTexts, InTheMainWindowInEveryMode) {
+    MakeWindow("/bilder/", "/bilder/");
+    EXPECT_TRUE(AllTextsFit(*window_));
+    Click(Controls().NewNameOption);
+    EXPECT_TRUE(AllTextsFit(*window_));
+}
+
+TEST_F(NoClippedTexts, InTheWaitWindowAtFullProgress) {
+    MakeWindow();
+    AppState state;
+    state.WorkerHandle.Start();
+    state.ProgressPermille.store(1000);
+    for (const WaitMode mode : {WaitMode::Status, WaitMode::Progress}) {
+        WaitWindow wait("Bilder werden erstellt...", mode, state, prompts_, window_->font(),
+                        std::chrono::steady_clock::now);
+        wait.Tick();
+        EXPECT_TRUE(AllTextsFit(wait));
+        if (mode == WaitMode::Progress) {
+            EXPECT_EQ(wait.findChild<QLabel*>("WaitCaptionLabel")->text(),
+                      "Bilder werden erstellt... (100.0%)");
+        }
+    }
+}
+
+} // namespace
+} // namespace bildorax::test
