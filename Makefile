@@ -2,13 +2,15 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build build-sanitize deps
+.PHONY: run test build build-sanitize configure deps
 
 deps:
 	scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+build: configure
 	cmake --build build -j $(JOBS)
 
 # The codec, engine and command line again under AddressSanitizer and
@@ -19,7 +21,9 @@ build-sanitize: deps
 	  -DBILDORAX_GUI=OFF -DBILDORAX_SANITIZE=ON
 	cmake --build build-sanitize -j $(JOBS)
 
-run: build
+# Only the two programs: running needs none of the tests.
+run: configure
+	cmake --build build -j $(JOBS) --target bildorax bildorax-batch
 	scripts/run-desktop build
 
 test: build build-sanitize
