@@ -1,6 +1,6 @@
 #pragma once
 // What the decoder tests share: pixel references of fixture files, made by independent decoders
-// (see scripts/make-references-bmp-tga) as width, height and the CRC-32 of the decoded pixels as
+// (see scripts/pixel_references.py) as width, height and the CRC-32 of the decoded pixels as
 // B,G,R rows, top row first, without the rows' padding; and reading generated files.
 
 #include "TestFiles.h"
@@ -23,7 +23,10 @@ struct PixelReference {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::uint32_t crc = 0;
+    bool loads = true;       // false: the file must be refused
+    bool pixelsKnown = true; // false: only the size is checked
     std::string madeBy;
+    std::string reason; // why the outcome differs from the decoder's reading, if it does
 };
 
 inline void PrintTo(const PixelReference& reference, std::ostream* out) {
@@ -31,6 +34,8 @@ inline void PrintTo(const PixelReference& reference, std::ostream* out) {
 }
 
 // The rows of `folder`/references.tsv below tests/data; lines starting with '#' are comments.
+// The checksum column holds "fails" for a file that must be refused and "loads" for one whose
+// pixels are not checked.
 inline std::vector<PixelReference> LoadPixelReferences(const std::string& folder) {
     std::ifstream table(TestDataPath(folder + "/references.tsv"));
     std::vector<PixelReference> rows;
@@ -43,8 +48,12 @@ inline std::vector<PixelReference> LoadPixelReferences(const std::string& folder
         std::getline(fields, row.file, '\t');
         fields >> row.width >> row.height >> crc;
         fields.ignore();
-        std::getline(fields, row.madeBy);
-        row.crc = static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16));
+        std::getline(fields, row.madeBy, '\t');
+        std::getline(fields, row.reason);
+        row.loads = crc != "fails";
+        row.pixelsKnown = row.loads && crc != "loads";
+        if (row.pixelsKnown)
+            row.crc = static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16));
         rows.push_back(row);
     }
     return rows;

@@ -1,0 +1,92 @@
+// Every file of the shared image corpus (conformance suites, damaged files, photographs) read
+// through ReadImageFile and compared with tests/data/corpus/references.tsv, which
+// scripts/make-references-corpus makes from independent decoders and the layer's own rules for
+// the files it must read otherwise. The corpus is not part of the project: where it is absent,
+// the tests are skipped.
+
+#include "DecoderFixtures.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace bildorax::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path corpus = BILDORAX_CORPUS;
+
+const std::vector<PixelReference>& CorpusReferences() {
+    static const std::vector<PixelReference> references = LoadPixelReferences("corpus");
+    return references;
+}
+
+std::string FolderOf(const std::string& file) {
+    return fs::path(file).parent_path().generic_string();
+}
+
+std::vector<std::string> CorpusFolders() {
+    std::set<std::string> folders;
+    for (const PixelReference& reference : CorpusReferences())
+        folders.insert(FolderOf(reference.file));
+    return {folders.begin(), folders.end()};
+}
+
+class CorpusTest : public ImageTest {
+protected:
+    void SetUp() override {
+        if (!fs::is_directory(corpus))
+            GTEST_SKIP() << "no image corpus at " << corpus;
+    }
+};
+
+// One case per folder keeps the run short; each file's failure names it and its reference.
+class CorpusFolder : public CorpusTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CorpusFolder, EveryFileLoadsAsItsReferenceSays) {
+    for (const PixelReference& r : CorpusReferences()) {
+        if (FolderOf(r.file) != GetParam())
+            continue;
+        SCOPED_TRACE(r.file + " (reference: " + r.madeBy +
+                     (r.reason.empty() ? "" : "; " + r.reason) + ")");
+        const Image image = ReadImageFile((corpus / r.file).c_str());
+        if (!r.loads) {
+            EXPECT_EQ(image, 0u);
+            continue;
+        }
+        ASSERT_NE(image, 0u);
+        EXPECT_EQ(CurrentImageWidth(), r.width);
+        EXPECT_EQ(CurrentImageHeight(), r.height);
+        if (r.pixelsKnown) {
+            EXPECT_EQ(PixelChecksum(image), r.crc);
+        }
+        ReleaseImage(image);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFolder, ::testing::ValuesIn(CorpusFolders()),
+                         [](const auto& info) { return CaseName(info.param); });
+
+// A file added to the corpus without a reference, or a reference whose file went, shows here.
+TEST_F(CorpusTest, TableNamesEveryFile) {
+    std::set<std::string> files;
+    // The corpus's own MANIFEST.tsv and README.md are the only files at its top.
+    for (const auto& entry : fs::recursive_directory_iterator(corpus))
+        if (entry.is_regular_file() && entry.path().parent_path() != corpus)
+            files.insert(entry.path().lexically_relative(corpus).generic_string());
+    std::set<std::string> named;
+    for (const PixelReference& reference : CorpusReferences())
+        named.insert(reference.file);
+    std::vector<std::string> unnamed;
+    std::set_difference(files.begin(), files.end(), named.begin(), named.end(),
+                        std::back_inserter(unnamed));
+    std::vector<std::string> gone;
+    std::set_difference(named.begin(), named.end(), files.begin(), files.end(),
+                        std::back_inserter(gone));
+    EXPECT_EQ(unnamed, std::vector<std::string>{}) << "files without a reference";
+    EXPECT_EQ(gone, std::vector<std::string>{}) << "references without a file";
+}
+
+} // namespace
+} // namespace bildorax::test
