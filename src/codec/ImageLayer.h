@@ -37,7 +37,8 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 
 // Start-up of the layer: empties the decoder table and the registry, then registers the codecs
 // in their fixed order (JPEG decoder, JPEG encoder, PNG decoder, PNG encoder, TIFF decoder,
-// TGA decoder). Call once on the main thread before any other thread uses the layer.
+// TGA decoder), after telling the allocator to keep freed memory for the next images. Call once
+// on the main thread before any other thread uses the layer.
 void InitImageLayer();
 
 Image ReadImageFile(const char* path);

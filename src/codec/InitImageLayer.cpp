@@ -1,8 +1,10 @@
 #include "CodecTables.h"
+#include "PixelMemory.h"
 
 namespace bildorax {
 
 void InitImageLayer() {
+    KeepFreedMemory();
     InitDecoderTable();
     InitImageRegistry();
     RegisterJpegDecoder();

@@ -1,6 +1,6 @@
 #include "PixelBuffer.h"
 
-#include <cstdlib>
+#include "PixelMemory.h"
 
 namespace bildorax {
 
@@ -11,18 +11,18 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height) {
     return stride * static_cast<std::size_t>(height + 1) <= MaxImageBytes;
 }
 
-void PixelBuffer::Free::operator()(std::uint8_t* p) const {
-    std::free(p);
+void PixelBuffer::Recycle::operator()(std::uint8_t* p) const {
+    GiveBackPixelBlock({p, capacity});
 }
 
 PixelBuffer PixelBuffer::Allocate(std::int32_t width, std::int32_t height) {
     PixelBuffer buffer;
     if (!ImageSizeAllowed(width, height))
         return buffer;
-    // calloc hands out zeroed pages straight from the kernel for large sizes, so black costs
-    // nothing extra; pixels a decoder does not write stay black, never stale memory.
-    const std::size_t bytes = RowStride(width) * (static_cast<std::size_t>(height) + 1);
-    buffer.bytes_.reset(static_cast<std::uint8_t*>(std::calloc(bytes, 1)));
+    // Black, so pixels a decoder does not write stay black, never stale memory.
+    const PixelBlock block =
+        TakePixelBlock(RowStride(width) * (static_cast<std::size_t>(height) + 1));
+    buffer.bytes_ = {block.bytes, Recycle{block.capacity}};
     if (buffer.bytes_) {
         buffer.width_ = width;
         buffer.height_ = height;

@@ -30,10 +30,12 @@ public:
     }
 
 private:
-    struct Free {
+    // Hands the memory back to the thread's spare blocks for the next buffer.
+    struct Recycle {
+        std::size_t capacity;
         void operator()(std::uint8_t* p) const;
     };
-    std::unique_ptr<std::uint8_t[], Free> bytes_;
+    std::unique_ptr<std::uint8_t[], Recycle> bytes_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
 };

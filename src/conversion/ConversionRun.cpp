@@ -2,6 +2,7 @@
 
 #include "ConversionPlan.h"
 #include "ConvertImage.h"
+#include "codec/PixelMemory.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -127,7 +128,9 @@ std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable
     run.Work();
     for (std::thread& helper : helpers)
         helper.join();
-    return run.Finish();
+    const std::int32_t result = run.Finish();
+    ReturnFreedMemory();
+    return result;
 }
 
 } // namespace bildorax

@@ -1,0 +1,34 @@
+#pragma once
+// The memory behind pixel buffers. The first touch of a fresh page costs a fault, which on
+// virtual machines is dear, and a photo's buffer is thousands of pages; a conversion run frees
+// one and asks for one of the same size for every image. So each thread keeps the blocks of its
+// last freed buffers and hands them to its next ones, and large fresh blocks ask the system for
+// huge pages, so that even a thread's first picture costs a few faults instead of thousands.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace bildorax {
+
+struct PixelBlock {
+    std::uint8_t* bytes = nullptr; // null when the memory could not be had
+    std::size_t capacity = 0;
+};
+
+// A zeroed block of at least `size` (> 0) bytes.
+PixelBlock TakePixelBlock(std::size_t size);
+
+// Takes back a block of TakePixelBlock, from any thread; it may serve that thread's next request.
+void GiveBackPixelBlock(PixelBlock block);
+
+// Lets the process keep the memory it frees instead of handing it back to the system, so that
+// the blocks the libraries allocate and free for every image (libjpeg's coefficient arrays of a
+// progressive file, a file's bytes) are served from pages already touched. A run's peak stays
+// with the process until ReturnFreedMemory. Call once at start-up, before other threads exist.
+void KeepFreedMemory();
+
+// Hands the free memory the process keeps back to the system: for the end of a run, so that a
+// program that lives on after it does not hold the run's peak.
+void ReturnFreedMemory();
+
+} // namespace bildorax
