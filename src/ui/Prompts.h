@@ -15,7 +15,7 @@ enum class BoxIcon { Information, Question, Warning, Error };
 enum class BoxButtons { Ok, YesNo };
 enum class BoxAnswer { Ok, Yes, No };
 
-struct MessageBoxSpec {
+struct MessageRequest {
     std::string Title;
     std::string Text;
     BoxButtons Buttons = BoxButtons::Ok;
@@ -28,7 +28,7 @@ public:
     virtual ~Prompts() = default;
 
     // Shows a box modal for the whole program and returns the button pressed.
-    virtual BoxAnswer showMessage(const MessageBoxSpec& box) = 0;
+    virtual BoxAnswer showMessage(const MessageRequest& box) = 0;
     virtual void beep() = 0;
     // Asks for a folder, starting at `start` when it is not empty. Returns the folder ending
     // with "/", or "" when the user cancelled.

@@ -53,14 +53,15 @@ void ShowInstruction(QFileDialog& dialog, const QString& instruction) {
 
 } // namespace
 
-BoxAnswer QtPrompts::showMessage(const MessageBoxSpec& spec) {
-    const bool yesNo = spec.Buttons == BoxButtons::YesNo;
-    QMessageBox box(
-        QtIcon(spec.Icon), QString::fromStdString(spec.Title), QString::fromStdString(spec.Text),
-        yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok, QApplication::activeWindow());
+BoxAnswer QtPrompts::showMessage(const MessageRequest& request) {
+    const bool yesNo = request.Buttons == BoxButtons::YesNo;
+    QMessageBox box(QtIcon(request.Icon), QString::fromStdString(request.Title),
+                    QString::fromStdString(request.Text),
+                    yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
+                    QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
-    box.setDefaultButton(QtButton(spec.Default));
+    box.setDefaultButton(QtButton(request.Default));
     const int pressed = box.exec();
     if (!yesNo)
         return BoxAnswer::Ok;

@@ -7,7 +7,7 @@ namespace bildorax {
 
 class QtPrompts : public Prompts {
 public:
-    BoxAnswer showMessage(const MessageBoxSpec& box) override;
+    BoxAnswer showMessage(const MessageRequest& box) override;
     void beep() override;
     std::string chooseFolder(const std::string& instruction, const std::string& start) override;
     void openWithDesktop(const std::string& path) override;

@@ -5,7 +5,7 @@
 
 namespace bildorax::test {
 
-BoxAnswer ScriptedPrompts::showMessage(const MessageBoxSpec& box) {
+BoxAnswer ScriptedPrompts::showMessage(const MessageRequest& box) {
     if (QThread::currentThread() != QCoreApplication::instance()->thread())
         ++BoxesOffGuiThread;
     Boxes.push_back(box);

@@ -18,7 +18,7 @@ struct FolderRequest {
 
 class ScriptedPrompts : public Prompts {
 public:
-    BoxAnswer showMessage(const MessageBoxSpec& box) override;
+    BoxAnswer showMessage(const MessageRequest& box) override;
     void beep() override;
     std::string chooseFolder(const std::string& instruction, const std::string& start) override;
     void openWithDesktop(const std::string& path) override;
@@ -28,9 +28,9 @@ public:
     // The answer to the next folder request; "" (cancelled) when the queue is empty.
     std::deque<std::string> Folders;
     // Runs while a box is open, before it is answered.
-    std::function<void(const MessageBoxSpec&)> WhileOpen;
+    std::function<void(const MessageRequest&)> WhileOpen;
 
-    std::vector<MessageBoxSpec> Boxes;
+    std::vector<MessageRequest> Boxes;
     std::vector<FolderRequest> FolderRequests;
     std::vector<std::string> Opened;
     int Beeps = 0;

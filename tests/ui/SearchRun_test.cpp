@@ -21,13 +21,13 @@ namespace {
 
 using Entries_ = std::vector<std::string>;
 
-MessageBoxSpec CountBox(int count) {
+MessageRequest CountBox(int count) {
     return {"Tarveks Bildorax",
             "Es wurden insgesamt " + std::to_string(count) + " Bilddateien gefunden.",
             BoxButtons::Ok, BoxIcon::Information, BoxAnswer::Ok};
 }
 
-void ExpectBox(const MessageBoxSpec& shown, const MessageBoxSpec& expected) {
+void ExpectBox(const MessageRequest& shown, const MessageRequest& expected) {
     EXPECT_EQ(shown.Title, expected.Title);
     EXPECT_EQ(shown.Text, expected.Text);
     EXPECT_EQ(shown.Buttons, expected.Buttons);
@@ -68,7 +68,7 @@ TEST_F(Search, NewSourceFolderIsSearchedAndCounted) {
     MakeFiles({"a.jpg", "b.PNG", "notiz.txt", "Urlaub/2004/c.tga", "Urlaub/d.gif"});
     MakeWindow("/alt/", "/ziel/");
     FillList(Controls().SelectedList, {"behalten.jpg"});
-    prompts_.WhileOpen = [this](const MessageBoxSpec& box) {
+    prompts_.WhileOpen = [this](const MessageRequest& box) {
         if (box.Text.rfind("Es wurden", 0) != 0)
             return;
         // Shown on the GUI thread while the worker waits, under the wait window.

@@ -100,7 +100,7 @@ TEST_P(WarningBeforeOverwrite, IsShownExactlyWhenSourcesCouldBeWrittenOver) {
         EXPECT_EQ(runs_.size(), runs ? 1U : 0U);
         ASSERT_EQ(prompts_.Boxes.size(), (c.Warned ? 1U : 0U) + (runs ? 1U : 0U));
         if (c.Warned) {
-            const MessageBoxSpec& box = prompts_.Boxes[0];
+            const MessageRequest& box = prompts_.Boxes[0];
             EXPECT_EQ(box.Title, "Tarveks Bildorax");
             EXPECT_EQ(box.Text, OverwriteWarning);
             EXPECT_EQ(box.Buttons, BoxButtons::YesNo);
@@ -168,7 +168,7 @@ TEST_F(Conversion, SuccessIsReportedAndTheFilesAreWritten) {
     WriteImage(Source() + "b.bmp", BmpFormatTag);
     MakeWindow(Source(), Target());
     Select({"a.png", "b.bmp"});
-    prompts_.WhileOpen = [this](const MessageBoxSpec&) {
+    prompts_.WhileOpen = [this](const MessageRequest&) {
         EXPECT_TRUE(window_->isHidden());
         EXPECT_EQ(VisibleTopLevel("WaitWindow"), nullptr);
     };
@@ -192,7 +192,7 @@ TEST_F(Conversion, FailuresAreCountedReportedAndTheLogOpened) {
     Select({"a.png", "kaputt.jpg", "fehlt.bmp"});
     Click(Controls().StartButton);
     ASSERT_EQ(prompts_.Boxes.size(), 1U);
-    const MessageBoxSpec& box = prompts_.Boxes[0];
+    const MessageRequest& box = prompts_.Boxes[0];
     EXPECT_EQ(box.Title, "Tarveks Bildorax - Fehler");
     EXPECT_EQ(box.Text, "Beim erstellen der Bilddateien konnten 2 von 3 Bilddatein nicht "
                         "erstellt werden!");
@@ -224,7 +224,7 @@ TEST_F(Conversion, CancelIsReportedAfterTheWorkerHasEnded) {
     MakeWindow(Source(), Target());
     Select({"a.png", "b.png"});
     prompts_.Answers = {BoxAnswer::Yes};
-    prompts_.WhileOpen = [&](const MessageBoxSpec& box) {
+    prompts_.WhileOpen = [&](const MessageRequest& box) {
         if (box.Text == "Soll wirklich abgebrochen werden?") {
             QWidget* wait = VisibleTopLevel("WaitWindow");
             ASSERT_NE(wait, nullptr);
@@ -250,7 +250,7 @@ TEST_F(Conversion, CancelIsReportedAfterTheWorkerHasEnded) {
     poll.start(5);
     Click(Controls().StartButton);
     ASSERT_EQ(prompts_.Boxes.size(), 2U);
-    const MessageBoxSpec& box = prompts_.Boxes[1];
+    const MessageRequest& box = prompts_.Boxes[1];
     EXPECT_EQ(box.Title, "Tarveks Bildorax - Abbruch");
     EXPECT_EQ(box.Text, "Erstellen der Bilddateien abgebrochen!");
     EXPECT_EQ(box.Buttons, BoxButtons::Ok);

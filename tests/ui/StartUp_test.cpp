@@ -57,7 +57,7 @@ TEST_F(StartUpTest, ChosenFolderIsSearchedBeforeTheWindowShows) {
     prompts_.Folders = {"/home/anna/Bilder/"};
     bool windowShownDuringSearch = true;
     bool waitWindowShown = false;
-    prompts_.WhileOpen = [&](const MessageBoxSpec&) {
+    prompts_.WhileOpen = [&](const MessageRequest&) {
         windowShownDuringSearch = VisibleTopLevel("MainWindow") != nullptr;
         waitWindowShown = VisibleTopLevel("WaitWindow") != nullptr;
     };
@@ -109,7 +109,7 @@ TEST_P(ExitQuestion, BeepsAsksAndEndsOnlyOnYes) {
         window_->close();
     ASSERT_EQ(prompts_.Trail.size(), 2U);
     EXPECT_EQ(prompts_.Trail[0], "beep");
-    const MessageBoxSpec& box = prompts_.Boxes.at(0);
+    const MessageRequest& box = prompts_.Boxes.at(0);
     EXPECT_EQ(box.Title, "Tarveks Bildorax");
     EXPECT_EQ(box.Text, "Programm wirklich beenden?");
     EXPECT_EQ(box.Buttons, BoxButtons::YesNo);

@@ -161,7 +161,7 @@ TEST_F(WaitWindowTest, CancelAsksFirstAndStandsStillWhileAsking) {
         const auto window = Open(WaitMode::Progress);
         window->Tick();
         prompts_.Answers = {c.Answer};
-        prompts_.WhileOpen = [&](const MessageBoxSpec&) {
+        prompts_.WhileOpen = [&](const MessageRequest&) {
             now_ += 1s;
             state_.ProgressPermille.store(250);
             EXPECT_TRUE(window->Tick());
@@ -170,7 +170,7 @@ TEST_F(WaitWindowTest, CancelAsksFirstAndStandsStillWhileAsking) {
         Click(Find<QPushButton>(*window, "WaitCancelButton"));
         prompts_.WhileOpen = nullptr;
         ASSERT_EQ(prompts_.Boxes.size(), 1U);
-        const MessageBoxSpec& box = prompts_.Boxes[0];
+        const MessageRequest& box = prompts_.Boxes[0];
         EXPECT_EQ(box.Title, "Tarveks Bildorax");
         EXPECT_EQ(box.Text, "Soll wirklich abgebrochen werden?");
         EXPECT_EQ(box.Buttons, BoxButtons::YesNo);
