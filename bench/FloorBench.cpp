@@ -14,6 +14,7 @@
 // jpeg: quality 70 (level 7), 4:2:0, baseline, standard Huffman tables; png: 8-bit RGB, filter
 // None, zlib level 9; bmp: 24-bit. P% scales each side by P percent, truncating.
 
+#include "BenchTools.h"
 #include "codec/BmpWriter.h"
 #include "codec/ImageLayer.h"
 #include "codec/PixelMemory.h"
@@ -34,11 +35,7 @@
 namespace {
 
 using namespace bildorax;
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "bildorax-floor-bench: %s\n", message.c_str());
-    std::exit(1);
-}
+using bench::Fail;
 
 enum class Output { Jpeg, Png, Bmp };
 

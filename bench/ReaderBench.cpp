@@ -9,14 +9,13 @@
 //     reads each photo once and prints its pixel sum, as a command-line decoder would work, for
 //     timing the whole program next to one.
 
+#include "BenchTools.h"
 #include "codec/ImageLayer.h"
 #include "codec/ImageStore.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,11 +23,7 @@
 namespace {
 
 using namespace bildorax;
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "bildorax-reader-bench: %s\n", message.c_str());
-    std::exit(1);
-}
+using bench::Fail;
 
 struct Decoded {
     std::int32_t width;
@@ -53,30 +48,12 @@ Decoded ReadAndSum(const std::string& photo) {
     return decoded;
 }
 
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-// Processor time is the figure to compare on a machine busy with other work; wall time there
-// mostly measures the waiting.
 void PrintMedians(const std::string& photo, int runs) {
     const Decoded decoded = ReadAndSum(photo); // warm-up: page cache, allocator, libraries
-    std::vector<double> processor;
-    std::vector<double> wall;
-    for (int run = 0; run < runs; ++run) {
-        const std::clock_t processorStart = std::clock();
-        const auto wallStart = std::chrono::steady_clock::now();
-        ReadAndSum(photo);
-        const std::chrono::duration<double, std::milli> wallTime =
-            std::chrono::steady_clock::now() - wallStart;
-        processor.push_back(1000.0 * static_cast<double>(std::clock() - processorStart) /
-                            CLOCKS_PER_SEC);
-        wall.push_back(wallTime.count());
-    }
+    const bench::Timing timing = bench::MedianTiming(runs, [&] { ReadAndSum(photo); });
     std::printf("%s\t%d\t%d\t%.2f\t%.2f\n",
                 std::filesystem::path(photo).filename().string().c_str(), decoded.width,
-                decoded.height, Median(processor), Median(wall));
+                decoded.height, timing.processor, timing.wall);
 }
 
 } // namespace

@@ -5,57 +5,33 @@
 //
 //   bildorax-resampler-bench PHOTO [RUNS]
 
+#include "BenchTools.h"
 #include "codec/ImageLayer.h"
 #include "codec/ImageStore.h"
 #include "codec/Resampler.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <string>
 #include <vector>
 
 namespace {
 
 using namespace bildorax;
+using bench::Fail;
 
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "bildorax-resampler-bench: %s\n", message.c_str());
-    std::exit(1);
-}
-
-struct Timing {
-    double processor;
-    double wall;
-};
-
-double Median(std::vector<double> times) {
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
-Timing TimeResample(const PixelBuffer& photo, std::int32_t width, std::int32_t height, int runs) {
+bench::Timing TimeResample(const PixelBuffer& photo, std::int32_t width, std::int32_t height,
+                           int runs) {
     PixelBuffer target = PixelBuffer::Allocate(width, height);
     if (!target)
         Fail("no memory for the resized picture");
     const ConstPixelRows from{photo.data(), photo.width(), photo.height(), photo.stride()};
     const PixelRows to{target.data(), width, height, target.stride()};
-    std::vector<double> processor;
-    std::vector<double> wall;
-    for (int run = 0; run < runs; ++run) {
-        const std::clock_t processorStart = std::clock();
-        const auto wallStart = std::chrono::steady_clock::now();
+    return bench::MedianTiming(runs, [&] {
         if (!Resample(from, to))
             Fail("no memory for the resampler");
-        const std::chrono::duration<double, std::milli> wallTime =
-            std::chrono::steady_clock::now() - wallStart;
-        processor.push_back(1000.0 * static_cast<double>(std::clock() - processorStart) /
-                            CLOCKS_PER_SEC);
-        wall.push_back(wallTime.count());
-    }
-    return {Median(processor), Median(wall)};
+    });
 }
 
 } // namespace
@@ -82,7 +58,7 @@ int main(int argc, char** argv) {
     };
     std::printf("case\tsource\ttarget\tprocessor ms\twall ms\n");
     for (const Case& c : cases) {
-        const Timing timing = TimeResample(photo, c.width, c.height, runs);
+        const bench::Timing timing = TimeResample(photo, c.width, c.height, runs);
         std::printf("%s\t%dx%d\t%dx%d\t%.2f\t%.2f\n", c.name, photo.width(), photo.height(),
                     c.width, c.height, timing.processor, timing.wall);
     }

@@ -10,6 +10,7 @@
 // Every file directly in SOURCE_DIR is an entry, in name order, written under its own name
 // into TARGET_DIR. Prints the run's outcome (0: all written), the progress and its seconds.
 
+#include "BenchTools.h"
 #include "codec/ImageLayer.h"
 #include "conversion/ConversionRun.h"
 #include "core/FormatTable.h"
@@ -28,12 +29,8 @@
 namespace {
 
 using namespace bildorax;
+using bench::Fail;
 using Clock = std::chrono::steady_clock;
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "bildorax-run-bench: %s\n", message.c_str());
-    std::exit(1);
-}
 
 int FormatNamed(const std::string& name) {
     if (name == "jpeg")

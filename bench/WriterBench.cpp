@@ -8,6 +8,7 @@
 //     reads the PPM and writes it once, as a command-line encoder does, for timing the whole
 //     program next to one.
 
+#include "BenchTools.h"
 #include "codec/ImageLayer.h"
 #include "codec/ImageStore.h"
 
@@ -18,17 +19,12 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <time.h>
 #include <vector>
 
 namespace {
 
 using namespace bildorax;
-
-[[noreturn]] void Fail(const std::string& message) {
-    std::fprintf(stderr, "bildorax-writer-bench: %s\n", message.c_str());
-    std::exit(1);
-}
+using bench::Fail;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -78,22 +74,9 @@ Image LoadPpm(const std::string& path) {
 }
 
 // Processor time rather than wall time: the figure stays put on a machine busy with other work.
-double CpuMilliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return 1e3 * static_cast<double>(now.tv_sec) + 1e-6 * static_cast<double>(now.tv_nsec);
-}
-
 double MedianMilliseconds(int runs, const std::function<void()>& job) {
     job(); // warm-up: page cache, allocator, library start-up
-    std::vector<double> times;
-    for (int run = 0; run < runs; ++run) {
-        const double start = CpuMilliseconds();
-        job();
-        times.push_back(CpuMilliseconds() - start);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return bench::MedianTiming(runs, job).processor;
 }
 
 struct WriterCase {
