@@ -71,9 +71,11 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFolder, ::testing::ValuesIn(CorpusFolders
 // A file added to the corpus without a reference, or a reference whose file went, shows here.
 TEST_F(CorpusTest, TableNamesEveryFile) {
     std::set<std::string> files;
-    // The corpus's own MANIFEST.tsv and README.md are the only files at its top.
+    // Besides the images there are only the corpus's README.md and its manifests: one at the
+    // top, and one in each folder that keeps its own.
     for (const auto& entry : fs::recursive_directory_iterator(corpus))
-        if (entry.is_regular_file() && entry.path().parent_path() != corpus)
+        if (entry.is_regular_file() && entry.path().parent_path() != corpus &&
+            entry.path().filename() != "MANIFEST.tsv")
             files.insert(entry.path().lexically_relative(corpus).generic_string());
     std::set<std::string> named;
     for (const PixelReference& reference : CorpusReferences())
