@@ -20,6 +20,9 @@ inline constexpr FormatTag JpegFormatTag = 0x4745504A; // "JPEG"
 inline constexpr FormatTag PngFormatTag = 0x00474E50;  // "PNG\0"
 
 inline constexpr int DefaultQuality = 7;
+// The PNG writer takes no quality but this one, the top of the scale, which asks it for its
+// slowest compression, for files that are archived; any other value gets its normal one.
+inline constexpr int PngMaxEffort = 10;
 
 // Largest pixel buffer (RowStride(w) * (h + 1) bytes) the layer will allocate for one image.
 // Larger images are refused as not loadable rather than exhausting memory: a 24 GiB machine

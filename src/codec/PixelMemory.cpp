@@ -129,6 +129,18 @@ void GiveBackPixelBlock(PixelBlock block) {
     Free(block);
 }
 
+ScratchBlock::~ScratchBlock() {
+    Free(block_);
+}
+
+std::uint8_t* ScratchBlock::Reserve(std::size_t size) {
+    if (block_.capacity < size) {
+        Free(std::exchange(block_, {}));
+        block_ = NewBlock(size);
+    }
+    return block_.bytes;
+}
+
 void KeepFreedMemory() {
 #if defined(__GLIBC__)
     // By default glibc serves blocks from 128 KiB on (raised to the largest freed one) with

@@ -21,6 +21,23 @@ PixelBlock TakePixelBlock(std::size_t size);
 // Takes back a block of TakePixelBlock, from any thread; it may serve that thread's next request.
 void GiveBackPixelBlock(PixelBlock block);
 
+// Working memory a writer keeps on its thread from one image to the next, like the pixel
+// buffers' spares: it grows to the largest size asked for and is freed when the thread ends.
+class ScratchBlock {
+public:
+    ScratchBlock() = default;
+    ~ScratchBlock();
+    ScratchBlock(const ScratchBlock&) = delete;
+    ScratchBlock& operator=(const ScratchBlock&) = delete;
+
+    // At least `size` (> 0) bytes of undefined content, or nullptr when they cannot be had; the
+    // earlier content is not kept when the block grows.
+    std::uint8_t* Reserve(std::size_t size);
+
+private:
+    PixelBlock block_;
+};
+
 // Lets the process keep the memory it frees instead of handing it back to the system, so that
 // the blocks the libraries allocate and free for every image (libjpeg's coefficient arrays of a
 // progressive file, a file's bytes) are served from pages already touched. A run's peak stays

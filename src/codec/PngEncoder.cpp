@@ -1,73 +1,123 @@
 #include "CodecTables.h"
+#include "PixelMemory.h"
 
-#include <csetjmp>
-#include <cstdio>
-#include <png.h>
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <libdeflate.h>
+#include <memory>
 
 namespace bildorax {
 namespace {
 
-// libpng's messages are not shown: the caller records a failed image, and a warning does not
-// change what is written.
-[[noreturn]] void JumpBack(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-void IgnoreWarning(png_structp, png_const_charp) {}
+// libdeflate compresses the whole image in one call, which is what makes it faster and smaller
+// than zlib's stream at the same level; libpng's writer only feeds zlib, so the few chunks of
+// the file are written here.
+constexpr int NormalLevel = 9;
+// Levels 11 and 12 find less than 0.1 % more than 10 in up to half as much time again.
+constexpr int MaxLevel = 10;
 
-// Owns the write and info structures of one encode; every exit path destroys them here.
-class PngWriteStructs {
-public:
-    PngWriteStructs()
-        : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning)),
-          info(png != nullptr ? png_create_info_struct(png) : nullptr) {}
-    ~PngWriteStructs() {
-        if (png != nullptr)
-            png_destroy_write_struct(&png, &info);
+// Large enough that chunk headers cost nothing measurable, small enough for readers that hold a
+// whole chunk at a time.
+constexpr std::size_t IdatChunkBytes = std::size_t{256} << 10;
+
+constexpr std::array<std::uint8_t, 8> Signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::uint8_t BitDepth = 8;
+constexpr std::uint8_t ColourTypeRgb = 2;
+constexpr std::uint8_t FilterNone = 0;
+
+struct FreeCompressor {
+    void operator()(libdeflate_compressor* compressor) const {
+        libdeflate_free_compressor(compressor);
     }
-    PngWriteStructs(const PngWriteStructs&) = delete;
-    PngWriteStructs& operator=(const PngWriteStructs&) = delete;
-
-    png_structp png;
-    png_infop info;
 };
+using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 
-struct PngJob {
-    std::FILE* out;
-    const std::uint8_t* pixels;
-    std::int32_t width;
-    std::int32_t height;
-    std::size_t stride;
+// What a thread keeps for its next PNG: the compressor's tables and the two buffers, which for
+// a photo are as large as its pixels.
+struct PngScratch {
+    Compressor compressors[2];
+    ScratchBlock rows;
+    ScratchBlock compressed;
 };
+thread_local PngScratch scratch;
 
-// Runs the libpng calls; on an error libpng leaves through JumpBack, so nothing here owns
-// anything with a destructor.
-void WritePng(png_structp png, png_infop info, const PngJob& job) {
-    png_init_io(png, job.out);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 9);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(job.width),
-                 static_cast<png_uint_32>(job.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    png_set_bgr(png);
-    for (std::int32_t y = 0; y < job.height; ++y)
-        png_write_row(png, job.pixels + static_cast<std::size_t>(y) * job.stride);
-    png_write_end(png, nullptr);
+libdeflate_compressor* CompressorFor(int quality) {
+    const bool max = quality == PngMaxEffort;
+    Compressor& compressor = scratch.compressors[max ? 1 : 0];
+    if (!compressor)
+        compressor.reset(libdeflate_alloc_compressor(max ? MaxLevel : NormalLevel));
+    return compressor.get();
 }
 
-int WriteGuarded(png_structp png, png_infop info, const PngJob& job) {
-    if (setjmp(png_jmpbuf(png)) != 0)
-        return 0;
-    WritePng(png, info, job);
-    return 1;
+void PutBigEndian(std::uint8_t* at, std::uint32_t value) {
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+bool WriteChunk(std::FILE* out, const char (&type)[5], const std::uint8_t* data,
+                std::size_t length) {
+    std::uint8_t head[8];
+    PutBigEndian(head, static_cast<std::uint32_t>(length));
+    std::memcpy(head + 4, type, 4);
+    std::uint8_t tail[4];
+    PutBigEndian(tail, libdeflate_crc32(libdeflate_crc32(0, head + 4, 4), data, length));
+    return std::fwrite(head, 1, sizeof head, out) == sizeof head &&
+           std::fwrite(data, 1, length, out) == length &&
+           std::fwrite(tail, 1, sizeof tail, out) == sizeof tail;
+}
+
+bool WriteHeader(std::FILE* out, std::int32_t width, std::int32_t height) {
+    std::uint8_t header[13] = {};
+    PutBigEndian(header, static_cast<std::uint32_t>(width));
+    PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
+    header[8] = BitDepth;
+    header[9] = ColourTypeRgb;
+    // Compression, filter and interlace methods stay 0: deflate, adaptive set, no interlacing.
+    return std::fwrite(Signature.data(), 1, Signature.size(), out) == Signature.size() &&
+           WriteChunk(out, "IHDR", header, sizeof header);
+}
+
+// The rows as PNG stores them: a filter byte of None, then the pixels as R,G,B.
+void FilterRows(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                std::size_t stride, std::uint8_t* rows) {
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* from = pixels + static_cast<std::size_t>(y) * stride;
+        *rows++ = FilterNone;
+        for (std::int32_t x = 0; x < width; ++x, from += 3, rows += 3) {
+            rows[0] = from[2];
+            rows[1] = from[1];
+            rows[2] = from[0];
+        }
+    }
 }
 
 int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-              std::size_t stride, int) {
-    PngWriteStructs structs;
-    if (structs.info == nullptr)
+              std::size_t stride, int quality) {
+    const std::size_t rowsSize =
+        (1 + 3 * static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
+    libdeflate_compressor* compressor = CompressorFor(quality);
+    if (compressor == nullptr)
         return 0;
-    return WriteGuarded(structs.png, structs.info, PngJob{out, pixels, width, height, stride});
+    const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rowsSize);
+    std::uint8_t* rows = scratch.rows.Reserve(rowsSize);
+    std::uint8_t* compressed = scratch.compressed.Reserve(bound);
+    if (rows == nullptr || compressed == nullptr)
+        return 0;
+    FilterRows(pixels, width, height, stride, rows);
+    // At its levels from 8 on libdeflate's zlib header says maximum compression (FLEVEL 3).
+    const std::size_t size =
+        libdeflate_zlib_compress(compressor, rows, rowsSize, compressed, bound);
+    if (size == 0 || !WriteHeader(out, width, height))
+        return 0;
+    for (std::size_t at = 0; at < size; at += IdatChunkBytes)
+        if (!WriteChunk(out, "IDAT", compressed + at, std::min(IdatChunkBytes, size - at)))
+            return 0;
+    // libdeflate takes a null buffer as a request for the initial CRC, not as empty data.
+    static constexpr std::uint8_t nothing[1] = {};
+    return WriteChunk(out, "IEND", nothing, 0) ? 1 : 0;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
+#include "ReadBack.h"
 #include "TestFiles.h"
 #include "TestImages.h"
 
+#include <csetjmp>
+#include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -17,6 +20,7 @@ std::uint32_t BigEndianAt(const std::vector<std::uint8_t>& bytes, std::size_t at
 struct PngChunk {
     std::string type;
     std::vector<std::uint8_t> data;
+    bool crcRight = false;
 };
 
 // The chunks after the signature; a chunk running past the end ends the list.
@@ -27,22 +31,51 @@ std::vector<PngChunk> ChunksOf(const std::vector<std::uint8_t>& file) {
         const std::size_t length = BigEndianAt(file, at);
         if (at + 12 + length > file.size())
             break;
-        const auto data = file.begin() + static_cast<std::ptrdiff_t>(at + 8);
-        chunks.push_back({std::string(file.begin() + static_cast<std::ptrdiff_t>(at + 4), data),
-                          {data, data + static_cast<std::ptrdiff_t>(length)}});
+        const auto type = file.begin() + static_cast<std::ptrdiff_t>(at + 4);
+        const auto data = type + 4;
+        const uLong crc = crc32(0, file.data() + at + 4, static_cast<uInt>(length + 4));
+        chunks.push_back({std::string(type, data),
+                          {data, data + static_cast<std::ptrdiff_t>(length)},
+                          crc == BigEndianAt(file, at + 8 + length)});
         at += 12 + length;
     }
     return chunks;
 }
 
-class PngFile : public ImageTestWithParam<ImageSize> {
+// The zlib stream the IDAT chunks carry together.
+std::vector<std::uint8_t> ImageData(const std::vector<PngChunk>& chunks) {
+    std::vector<std::uint8_t> stream;
+    for (const PngChunk& chunk : chunks)
+        if (chunk.type == "IDAT")
+            stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
+    return stream;
+}
+
+std::string Write(Image image, const TempDir& dir, const std::string& name, int quality) {
+    const std::string path = dir.file(name);
+    EXPECT_EQ(WriteImageFile(image, path.c_str(), PngFormatTag, quality), 1) << name;
+    return path;
+}
+
+struct PngCase {
+    ImageSize size;
+    int quality;
+};
+
+std::string NameOf(const PngCase& c) {
+    return NameOf(c.size) + (c.quality == PngMaxEffort ? "_MaxEffort" : "");
+}
+void PrintTo(const PngCase& c, std::ostream* out) {
+    *out << NameOf(c);
+}
+
+class PngFile : public ImageTestWithParam<PngCase> {
 protected:
     void SetUp() override {
-        const auto [width, height] = GetParam();
+        const auto [width, height] = GetParam().size;
         const Image image = MakeImage(width, height, Noise);
         ASSERT_NE(image, 0u);
-        ASSERT_EQ(WriteImageFile(image, dir.file("out.png").c_str(), PngFormatTag), 1);
-        file = ReadBytes(dir.file("out.png"));
+        file = ReadBytes(Write(image, dir, "out.png", GetParam().quality));
         chunks = ChunksOf(file);
     }
 
@@ -51,23 +84,30 @@ protected:
     std::vector<PngChunk> chunks;
 };
 
-TEST_P(PngFile, HoldsOnlyHeaderImageDataAndEnd) {
+// IDAT chunks are split at a size every reader can hold, and no chunk is empty but IEND.
+TEST_P(PngFile, HoldsOnlyHeaderImageDataAndEndWithRightChecksums) {
     const std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     ASSERT_GE(file.size(), sizeof signature);
     EXPECT_EQ(std::memcmp(file.data(), signature, sizeof signature), 0);
     ASSERT_GE(chunks.size(), 3u);
     EXPECT_EQ(chunks.front().type, "IHDR");
     EXPECT_EQ(chunks.back().type, "IEND");
-    for (std::size_t i = 1; i + 1 < chunks.size(); ++i)
+    EXPECT_TRUE(chunks.back().data.empty());
+    for (std::size_t i = 1; i + 1 < chunks.size(); ++i) {
         EXPECT_EQ(chunks[i].type, "IDAT") << "chunk " << i;
+        EXPECT_GT(chunks[i].data.size(), 0u) << "chunk " << i;
+        EXPECT_LE(chunks[i].data.size(), 1u << 20) << "chunk " << i;
+    }
     std::size_t chunkBytes = 8;
-    for (const PngChunk& chunk : chunks)
+    for (const PngChunk& chunk : chunks) {
         chunkBytes += 12 + chunk.data.size();
+        EXPECT_TRUE(chunk.crcRight) << chunk.type;
+    }
     EXPECT_EQ(chunkBytes, file.size()) << "bytes outside the chunks";
 }
 
 TEST_P(PngFile, HeaderSaysEightBitRgbWithoutInterlacing) {
-    const auto [width, height] = GetParam();
+    const auto [width, height] = GetParam().size;
     ASSERT_FALSE(chunks.empty());
     const std::vector<std::uint8_t>& header = chunks.front().data;
     ASSERT_EQ(header.size(), 13u);
@@ -80,14 +120,12 @@ TEST_P(PngFile, HeaderSaysEightBitRgbWithoutInterlacing) {
     EXPECT_EQ(header[12], 0) << "interlace method";
 }
 
-// The zlib stream names its level, every row carries filter type 0, and the rows are the
-// image's own pixels in R,G,B order, top row first.
-TEST_P(PngFile, ImageDataIsUnfilteredRowsAtLevelNine) {
-    const auto [width, height] = GetParam();
-    std::vector<std::uint8_t> stream;
-    for (const PngChunk& chunk : chunks)
-        if (chunk.type == "IDAT")
-            stream.insert(stream.end(), chunk.data.begin(), chunk.data.end());
+// The zlib stream says it is compressed hardest, zlib's own inflate accepts it with its Adler-32,
+// every row carries filter type 0, and the rows are the image's own pixels in R,G,B order, top
+// row first.
+TEST_P(PngFile, ImageDataIsUnfilteredRowsAtMaximumCompression) {
+    const auto [width, height] = GetParam().size;
+    const std::vector<std::uint8_t> stream = ImageData(chunks);
     ASSERT_GE(stream.size(), 2u);
     EXPECT_EQ(stream[0] & 0x0F, 8) << "deflate";
     EXPECT_EQ(stream[1] >> 6, 3) << "FLEVEL of the slowest, best compression";
@@ -110,10 +148,123 @@ TEST_P(PngFile, ImageDataIsUnfilteredRowsAtLevelNine) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, PngFile,
-                         ::testing::Values(ImageSize{1, 1}, ImageSize{7, 5}, ImageSize{64, 3},
-                                           ImageSize{3, 64}, ImageSize{300, 41}),
-                         [](const auto& info) { return NameOf(info.param); });
+// 700 x 500 noise needs several IDAT chunks.
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, PngFile,
+    ::testing::Values(PngCase{{1, 1}, DefaultQuality}, PngCase{{7, 5}, DefaultQuality},
+                      PngCase{{64, 3}, DefaultQuality}, PngCase{{3, 64}, DefaultQuality},
+                      PngCase{{300, 41}, DefaultQuality}, PngCase{{700, 500}, DefaultQuality},
+                      PngCase{{7, 5}, PngMaxEffort}, PngCase{{700, 500}, PngMaxEffort}),
+    [](const auto& info) { return NameOf(info.param); });
+
+// What zlib at level 9 makes of the same rows through libpng, set up as the writer was before it
+// compressed with libdeflate. Owns nothing with a destructor across libpng's jump.
+void WriteThroughZlib(const PixelBuffer& pixels, std::FILE* out) {
+    png_structp writer = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(writer);
+    if (setjmp(png_jmpbuf(writer)) == 0) {
+        png_init_io(writer, out);
+        png_set_filter(writer, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_compression_level(writer, 9);
+        png_set_IHDR(writer, info, static_cast<png_uint_32>(pixels.width()),
+                     static_cast<png_uint_32>(pixels.height()), 8, PNG_COLOR_TYPE_RGB,
+                     PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        png_write_info(writer, info);
+        png_set_bgr(writer);
+        for (std::int32_t y = 0; y < pixels.height(); ++y)
+            png_write_row(writer, pixels.row(y));
+        png_write_end(writer, nullptr);
+    }
+    png_destroy_write_struct(&writer, &info);
+}
+
+std::size_t ZlibLevelNineSize(Image image, const std::string& path) {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        return 0;
+    WriteThroughZlib(LookupImage(image)->pixels, out);
+    std::fclose(out);
+    return ReadBytes(path).size();
+}
+
+using PngEncoderTest = ImageTest;
+
+struct Photo {
+    const char* name;
+    // How much larger than zlib's the normal effort's file may be. libdeflate's lazy parser at
+    // its level 9 loses a few per cent on grey pictures, whose three channels repeat every byte
+    // (3.4 % on the corpus's grey photo at half size); on colour photos it is within a few
+    // tenths of a per cent of zlib either way.
+    double allowance;
+};
+
+// Real photographs: colour, grey and one decoded from a progressive file. The slowest effort
+// gives the same pixels in a file no larger than zlib's.
+TEST_F(PngEncoderTest, PhotosComeOutAboutAsSmallAsAtZlibLevelNine) {
+    const Photo photos[] = {{"batch/photos/BytheWater.jpg", 1.005},
+                            {"batch/photos/Grey.jpeg", 1.04},
+                            {"batch/photos/Urlaub/ColorfulCups.JPG", 1.005}};
+    for (const Photo& photo : photos) {
+        const std::string name = photo.name;
+        TempDir dir;
+        const Image image = ReadImageFile(TestDataPath(name).c_str());
+        ASSERT_NE(image, 0u) << name;
+        const double zlib = static_cast<double>(ZlibLevelNineSize(image, dir.file("zlib.png")));
+        const std::string normal = Write(image, dir, "normal.png", DefaultQuality);
+        const std::string max = Write(image, dir, "max.png", PngMaxEffort);
+        ASSERT_GT(zlib, 0) << name;
+        EXPECT_LE(static_cast<double>(ReadBytes(normal).size()), zlib * photo.allowance) << name;
+        EXPECT_LE(static_cast<double>(ReadBytes(max).size()), zlib) << name;
+        const DecodedImage back = ReadBackPng(normal);
+        ASSERT_EQ(back.width, CurrentImageWidth()) << name;
+        ASSERT_EQ(back.height, CurrentImageHeight()) << name;
+        for (std::int32_t y = 0; y < back.height; ++y)
+            for (std::int32_t x = 0; x < back.width; ++x)
+                ASSERT_EQ(back.at(x, y), PixelAt(image, x, y)) << name << " " << x << "," << y;
+        EXPECT_EQ(ReadBackPng(max).pixels, back.pixels) << name;
+    }
+}
+
+// Runs a shell command; true when it exits with 0.
+bool Succeeds(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The benchmark tools check the files the way other programs read them; where they are not
+// installed (they come with install-deps --tools) there is nothing to ask.
+TEST_F(PngEncoderTest, PngcheckAndPillowAcceptTheFile) {
+    const bool pngcheck = Succeeds("command -v pngcheck");
+    const bool pillow = Succeeds("python3 -c 'import PIL'");
+    if (!pngcheck && !pillow)
+        GTEST_SKIP() << "neither pngcheck nor Pillow is installed";
+    TempDir dir;
+    for (const ImageSize size : {ImageSize{1, 1}, ImageSize{700, 500}}) {
+        const Image image = MakeImage(size.width, size.height, Noise);
+        ASSERT_NE(image, 0u);
+        const std::string path = Write(image, dir, NameOf(size) + ".png", DefaultQuality);
+        if (pngcheck) {
+            EXPECT_TRUE(Succeeds("pngcheck -q '" + path + "'")) << NameOf(size);
+        }
+        if (!pillow)
+            continue;
+        // Pillow checks every chunk's CRC while loading; its pixels come back as R,G,B rows.
+        const std::string raw = dir.file("pillow.raw");
+        ASSERT_TRUE(Succeeds("python3 -c 'import sys; from PIL import Image; "
+                             "im = Image.open(sys.argv[1]); im.load(); "
+                             "assert (im.mode, im.size) == (\"RGB\", (" +
+                             std::to_string(size.width) + ", " + std::to_string(size.height) +
+                             ")); open(sys.argv[2], \"wb\").write(im.tobytes())' '" + path + "' '" +
+                             raw + "'"))
+            << NameOf(size);
+        std::vector<std::uint8_t> want;
+        for (std::int32_t y = 0; y < size.height; ++y)
+            for (std::int32_t x = 0; x < size.width; ++x) {
+                const Bgr pixel = Noise(x, y, size.width, size.height);
+                want.insert(want.end(), {pixel.r, pixel.g, pixel.b});
+            }
+        EXPECT_EQ(ReadBytes(raw), want) << NameOf(size);
+    }
+}
 
 } // namespace
 } // namespace bildorax::test
