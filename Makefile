@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test build build-sanitize configure deps
+.PHONY: run test build build-sanitize configure deps package
 
 deps:
 	scripts/install-deps
@@ -29,3 +29,7 @@ run: configure
 test: build build-sanitize
 	ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
 	ctest --test-dir build -j $(JOBS) --output-on-failure
+
+# A Debian package of both programs in build/, to install with `apt install ./build/bildorax_*.deb`.
+package: build
+	cmake --build build --target package

@@ -1,6 +1,7 @@
 // The desktop program. It reads no command-line arguments of its own; Qt takes its standard
 // ones (such as -platform).
 
+#include "Translations.h"
 #include "ui/MainWindow.h"
 #include "ui/QtPrompts.h"
 #include "ui/StartUp.h"
@@ -25,6 +26,8 @@ QIcon ProgramIcon() {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    bildorax::InstallTranslations(app, {"bildorax", bildorax::Language::German, true},
+                                  bildorax::MessageLanguage());
     QGuiApplication::setDesktopFileName("bildorax");
     QApplication::setWindowIcon(ProgramIcon());
     // The program ends only through its exit question, never because a dialog closed last.

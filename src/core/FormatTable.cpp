@@ -12,7 +12,7 @@ FormatTable BuildFormatTable() {
     }};
 }
 
-std::string AllFormatsEntryText(const FormatTable& table) {
+std::string LoadableExtensions(const FormatTable& table) {
     std::string list;
     for (const ImageFormat& format : table) {
         if ((format.Capabilities & CanLoad) == 0)
@@ -22,7 +22,11 @@ std::string AllFormatsEntryText(const FormatTable& table) {
                 list.append("*.").append(extension).append(", ");
     }
     list.resize(list.size() < 2 ? 0 : list.size() - 2);
-    return "Alle (" + list + ")";
+    return list;
+}
+
+std::string AllFormatsEntryText(const FormatTable& table) {
+    return "Alle (" + LoadableExtensions(table) + ")";
 }
 
 ComboEntries FillSourceCombo(FormatTable& table) {

@@ -55,6 +55,8 @@ ComboEntries FillSourceCombo(FormatTable& table);
 // TargetEntry.
 ComboEntries FillTargetCombo(FormatTable& table);
 
+// "*.bmp, *.jpg, ...": every extension of the loadable formats.
+std::string LoadableExtensions(const FormatTable& table);
 // The text of the source combo's last entry, built from the table's loadable extensions.
 std::string AllFormatsEntryText(const FormatTable& table);
 

@@ -58,7 +58,7 @@ public:
     // Searches one folder and, depth first, the folders below it.
     void Directory(const std::string& relative) {
         if (callbacks_.Status)
-            callbacks_.Status("Verzeichnis: " + root_ + relative);
+            callbacks_.Status(root_ + relative);
         for (const DirEntry& entry : ReadEntries(root_ + relative)) {
             if (entry.Name != "." && entry.Name != "..")
                 Take(entry, relative);

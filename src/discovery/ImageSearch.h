@@ -23,8 +23,8 @@ struct SearchSettings {
 struct SearchCallbacks {
     // A found file, as a path relative to the source folder ("Urlaub/2004/foto.JPG").
     std::function<void(const std::string& entry)> Found;
-    // "Verzeichnis: " + folder, each time a folder is begun.
-    std::function<void(const std::string& status)> Status;
+    // The folder begun, each time one is; the front ends show it in their own words.
+    std::function<void(const std::string& folder)> Status;
 };
 
 // Searches depth first in enumeration order (readdir's, unsorted), hidden files included,

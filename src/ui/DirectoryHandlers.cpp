@@ -4,8 +4,10 @@
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "SearchRun.h"
+#include "WindowText.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace bildorax {
 namespace {
@@ -13,7 +15,8 @@ namespace {
 // Asks for a folder starting at `folder`; an answer replaces `folder` and is shown in `field`.
 // False when the user cancelled.
 bool ChooseFolder(MainWindow& window, std::string& folder, QLineEdit& field) {
-    std::string chosen = window.prompts().chooseFolder(FolderRequestText, folder);
+    std::string chosen =
+        window.prompts().chooseFolder(WindowText::Utf8(WindowText::tr(FolderRequestText)), folder);
     if (chosen.empty())
         return false;
     folder = std::move(chosen);
@@ -24,8 +27,14 @@ bool ChooseFolder(MainWindow& window, std::string& folder, QLineEdit& field) {
 } // namespace
 
 void ChooseSourceDirectory(MainWindow& window) {
-    if (ChooseFolder(window, window.state().SourceDirectory, *window.controls().SourcePathField))
-        SearchWithWindowHidden(window);
+    const std::string previous = window.state().SourceDirectory;
+    if (!ChooseFolder(window, window.state().SourceDirectory, *window.controls().SourcePathField))
+        return;
+    // The selection names files relative to the source folder: kept across a new folder, an
+    // entry would convert a different file than the one the user picked, or none.
+    if (window.state().SourceDirectory != previous)
+        window.controls().SelectedList->clear();
+    SearchWithWindowHidden(window);
 }
 
 void ChooseTargetDirectory(MainWindow& window) {

@@ -2,11 +2,15 @@
 // The two "..." buttons: a new source folder is searched at once, a new target folder is only
 // shown.
 
+#include <QtGlobal>
+
 namespace bildorax {
 
 class MainWindow;
 
-inline constexpr const char* FolderRequestText = "Bitte einen Ortner auswählen:";
+// Shown through WindowText::tr().
+inline constexpr const char* FolderRequestText =
+    QT_TRANSLATE_NOOP("WindowText", "Bitte einen Ortner auswählen:");
 
 void ChooseSourceDirectory(MainWindow& window);
 void ChooseTargetDirectory(MainWindow& window);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QWidget>
@@ -22,6 +23,8 @@ constexpr std::array<int, 2> Stretches = {QFont::Unstretched, QFont::SemiCondens
 // A push button's frame and a group box's title indent take this much of their width.
 constexpr int ButtonFrame = 4;
 constexpr int TitleIndent = 20;
+constexpr int GrowthStep = 10;
+constexpr int MaximumGrowth = 4096; // without a screen to measure
 
 // The room a check box or an option leaves for its text beside the indicator.
 int IndicatorTextRoom(const QAbstractButton& button, QStyle::SubElement contents) {
@@ -33,6 +36,9 @@ int IndicatorTextRoom(const QAbstractButton& button, QStyle::SubElement contents
 
 bool TextFits(const QWidget& control) {
     const QFontMetrics metrics = control.fontMetrics();
+    // A line taller than its box loses its top and bottom, however wide the box is.
+    if (!qobject_cast<const QGroupBox*>(&control) && metrics.height() > control.height())
+        return false;
     if (const auto* label = qobject_cast<const QLabel*>(&control))
         return metrics.horizontalAdvance(label->text()) <= label->width();
     if (const auto* check = qobject_cast<const QCheckBox*>(&control))
@@ -59,7 +65,7 @@ bool AllTextsFit(const QWidget& window) {
     return true;
 }
 
-void FitWindowFont(QWidget& window) {
+void FitWindowFont(QWidget& window, const std::function<void(QSize)>& relayout) {
     QFont font = window.font();
     const double desktopSize = QFontInfo(font).pointSizeF();
     for (double size = desktopSize; size >= SmallestPointSize; size -= PointSizeStep) {
@@ -70,6 +76,18 @@ void FitWindowFont(QWidget& window) {
             if (AllTextsFit(window))
                 return;
         }
+    }
+    if (!relayout)
+        return;
+    // Even the smallest readable font is too wide: the window grows until the texts fit, as far
+    // as the screen allows, rather than cutting them.
+    const QScreen* screen = window.screen();
+    const int widest = screen != nullptr ? screen->availableGeometry().width() : MaximumGrowth;
+    QSize size = window.size();
+    while (!AllTextsFit(window) && size.width() + GrowthStep <= widest) {
+        size.rwidth() += GrowthStep;
+        window.resize(size);
+        relayout(size);
     }
 }
 

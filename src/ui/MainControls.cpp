@@ -1,5 +1,7 @@
 #include "MainControls.h"
 
+#include "WindowText.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,49 +94,68 @@ private:
 };
 
 void CreateSourceAndTarget(ControlMaker& make, MainControls& c) {
-    c.AvailableFrame = make.Frame("AvailableFrame", "verfügbare Bilder");
-    c.SelectedFrame = make.Frame("SelectedFrame", "ausgewählte Bilder");
+    c.AvailableFrame = make.Frame("AvailableFrame", WindowText::tr("verfügbare Bilder"));
+    c.SelectedFrame = make.Frame("SelectedFrame", WindowText::tr("ausgewählte Bilder"));
     c.SourcePathField = make.Field("SourcePathField", FieldFlag::ReadOnly);
     c.TargetPathField = make.Field("TargetPathField", FieldFlag::ReadOnly);
-    c.SourceBrowseButton = make.Button("SourceBrowseButton", "...");
-    c.TargetBrowseButton = make.Button("TargetBrowseButton", "...");
+    c.SourceBrowseButton = make.Button("SourceBrowseButton", WindowText::tr("..."));
+    c.TargetBrowseButton = make.Button("TargetBrowseButton", WindowText::tr("..."));
     c.AvailableList = make.List("AvailableList");
     c.SelectedList = make.List("SelectedList");
-    c.SourceTypeLabel = make.Label("SourceTypeLabel", "Dateityp:");
-    c.TargetFormatLabel = make.Label("TargetFormatLabel", "Dateityp:");
+    c.SourceTypeLabel = make.Label("SourceTypeLabel", WindowText::tr("Dateityp:"));
+    c.TargetFormatLabel = make.Label("TargetFormatLabel", WindowText::tr("Dateityp:"));
     c.SourceTypeCombo = make.Combo("SourceTypeCombo");
     c.TargetFormatCombo = make.Combo("TargetFormatCombo");
-    c.AddAllButton = make.Button("AddAllButton", "alle Bilder hinzufügen");
-    c.RemoveAllButton = make.Button("RemoveAllButton", "alle Bilder entfernen");
+    c.AddAllButton = make.Button("AddAllButton", WindowText::tr("alle Bilder hinzufügen"));
+    c.RemoveAllButton = make.Button("RemoveAllButton", WindowText::tr("alle Bilder entfernen"));
 }
 
 void CreateResizeAndCompression(ControlMaker& make, MainControls& c) {
     c.ResizeFrame = make.Frame("ResizeFrame", QString());
-    c.ResizeCheck = make.Check("ResizeCheck", "Bildgröße ändern");
-    c.AbsoluteOption = make.Option("AbsoluteOption", "absolut (angaben in Pixel)");
-    c.RelativeOption = make.Option("RelativeOption", "relativ (angaben in Prozent)");
-    c.WidthLabel = make.Label("WidthLabel", "neue Breite:");
-    c.HeightLabel = make.Label("HeightLabel", "neue Höhe:");
+    c.ResizeCheck = make.Check("ResizeCheck", WindowText::tr("Bildgröße ändern"));
+    c.AbsoluteOption = make.Option("AbsoluteOption", WindowText::tr("absolut (angaben in Pixel)"));
+    c.RelativeOption =
+        make.Option("RelativeOption", WindowText::tr("relativ (angaben in Prozent)"));
+    c.WidthLabel = make.Label("WidthLabel", WindowText::tr("neue Breite:"));
+    c.HeightLabel = make.Label("HeightLabel", WindowText::tr("neue Höhe:"));
     c.WidthField = make.Field("WidthField", FieldFlag::DigitsOnly);
     c.HeightField = make.Field("HeightField", FieldFlag::DigitsOnly);
-    c.CompressionFrame = make.Frame("CompressionFrame", "Komprimieren von JPEG Bildern");
+    c.CompressionFrame =
+        make.Frame("CompressionFrame", WindowText::tr("Komprimieren von JPEG Bildern"));
     c.CompressionSlider = make.TrackBar("CompressionSlider", 10);
-    c.StrongLabel = make.Label("StrongLabel", "stark");
-    c.MediumLabel = make.Label("MediumLabel", "mittel");
-    c.LightLabel = make.Label("LightLabel", "leicht");
+    c.StrongLabel = make.Label("StrongLabel", WindowText::tr("stark"));
+    c.MediumLabel = make.Label("MediumLabel", WindowText::tr("mittel"));
+    c.LightLabel = make.Label("LightLabel", WindowText::tr("leicht"));
 }
 
 void CreateRunAndNaming(ControlMaker& make, MainControls& c) {
-    c.SubfolderCheck = make.Check("SubfolderCheck", "Bilder aus Unterordner verwenden");
-    c.StartButton = make.Button("StartButton", "Start...");
-    c.ExitButton = make.Button("ExitButton", "Beenden");
-    c.NamingFrame = make.Frame("NamingFrame", "Dateiname anpassen");
-    c.KeepNameOption = make.Option("KeepNameOption", "Dateinamen nicht ändern");
-    c.AppendTextOption = make.Option("AppendTextOption", "Eingabe an Dateinamen anhängen");
-    c.NewNameOption = make.Option("NewNameOption", "neuer Dateiname (+ Nummerrierung [n])");
+    c.SubfolderCheck =
+        make.Check("SubfolderCheck", WindowText::tr("Bilder aus Unterordner verwenden"));
+    c.StartButton = make.Button("StartButton", WindowText::tr("Start..."));
+    c.ExitButton = make.Button("ExitButton", WindowText::tr("Beenden"));
+    c.NamingFrame = make.Frame("NamingFrame", WindowText::tr("Dateiname anpassen"));
+    c.KeepNameOption = make.Option("KeepNameOption", WindowText::tr("Dateinamen nicht ändern"));
+    c.AppendTextOption =
+        make.Option("AppendTextOption", WindowText::tr("Eingabe an Dateinamen anhängen"));
+    c.NewNameOption =
+        make.Option("NewNameOption", WindowText::tr("neuer Dateiname (+ Nummerrierung [n])"));
     c.PrefixField = make.Field("PrefixField", FieldFlag::None);
     c.SuffixField = make.Field("SuffixField", FieldFlag::None);
-    c.NumberLabel = make.Label("NumberLabel", "[n]");
+    c.NumberLabel = make.Label("NumberLabel", WindowText::tr("[n]"));
+}
+
+// Tab walks the source column top to bottom, then the target column, then the lower blocks from
+// left to right, each top to bottom; creation order would jump between the columns.
+void SetTabOrder(MainControls& c) {
+    QWidget* const order[] = {
+        c.SourcePathField,   c.SourceBrowseButton, c.AvailableList,      c.SourceTypeCombo,
+        c.AddAllButton,      c.TargetPathField,    c.TargetBrowseButton, c.SelectedList,
+        c.TargetFormatCombo, c.RemoveAllButton,    c.ResizeCheck,        c.AbsoluteOption,
+        c.RelativeOption,    c.WidthField,         c.HeightField,        c.SubfolderCheck,
+        c.StartButton,       c.ExitButton,         c.CompressionSlider,  c.KeepNameOption,
+        c.AppendTextOption,  c.NewNameOption,      c.PrefixField,        c.SuffixField};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 } // namespace
@@ -151,6 +172,7 @@ MainControls CreateMainControls(QWidget& window) {
     CreateSourceAndTarget(make, controls);
     CreateResizeAndCompression(make, controls);
     CreateRunAndNaming(make, controls);
+    SetTabOrder(controls);
     // A check box standing in for a frame's title hides the frame's line behind it.
     controls.ResizeCheck->setAutoFillBackground(true);
     return controls;

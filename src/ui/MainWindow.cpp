@@ -12,11 +12,13 @@
 #include "StartConversion.h"
 #include "StartRule.h"
 #include "StartingStates.h"
+#include "WindowText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,7 +38,7 @@ constexpr QSize StartingClientSize{500, 400};
 MainWindow::MainWindow(Prompts& prompts, Engines engines, std::unique_ptr<AppState> state)
     : prompts_(prompts), engines_(std::move(engines)), state_(std::move(state)) {
     setObjectName("MainWindow");
-    setWindowTitle(ProgramTitle);
+    setWindowTitle(WindowText::tr(ProgramTitle));
     setMinimumSize(MinimumClientWidth, MinimumClientHeight);
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(screen != nullptr
@@ -45,13 +47,15 @@ MainWindow::MainWindow(Prompts& prompts, Engines engines, std::unique_ptr<AppSta
                     : QRect(QPoint(), StartingClientSize));
     controls_ = CreateMainControls(*this);
     LayoutMainWindow(controls_, size());
-    FitWindowFont(*this);
+    FitWindowFont(*this, [this](QSize client) { LayoutMainWindow(controls_, client); });
     DrawTitlesOnFrameLines(controls_);
     FillFormatCombos(controls_, state_->Formats);
     ShowDirectory(*controls_.SourcePathField, state_->SourceDirectory);
     ShowDirectory(*controls_.TargetPathField, state_->TargetDirectory);
     SetStartingStates(controls_);
     ConnectHandlers();
+    controls_.AvailableList->installEventFilter(this);
+    controls_.SelectedList->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
@@ -69,9 +73,26 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     AskToEnd();
 }
 
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool activate = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (watched == controls_.AvailableList && activate)
+        AddClickedImage(controls_);
+    else if (watched == controls_.SelectedList && (activate || key == Qt::Key_Delete))
+        RemoveClickedImage(controls_);
+    else
+        return false;
+    StartRule(controls_, *state_);
+    return true;
+}
+
 bool MainWindow::AskToEnd() {
     prompts_.beep();
-    if (!prompts_.ask(ProgramTitle, "Programm wirklich beenden?", BoxIcon::Question, BoxAnswer::No))
+    if (!prompts_.ask(WindowText::Utf8(WindowText::tr(ProgramTitle)),
+                      WindowText::Utf8(WindowText::tr("Programm wirklich beenden?")),
+                      BoxIcon::Question, BoxAnswer::No))
         return false;
     hide();
     emit endRequested();

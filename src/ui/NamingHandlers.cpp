@@ -2,6 +2,7 @@
 
 #include "MainControls.h"
 #include "NumberGap.h"
+#include "WindowText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +17,8 @@ void EnableNamingFields(MainControls& controls, bool on) {
 }
 
 // The two modes that use the fields: with or without the running number between them.
-void UseNamingFields(MainControls& controls, bool numbered, const char* prefixTip,
-                     const char* suffixTip) {
+void UseNamingFields(MainControls& controls, bool numbered, const QString& prefixTip,
+                     const QString& suffixTip) {
     EnableNamingFields(controls, true);
     controls.PrefixField->setToolTip(prefixTip);
     controls.SuffixField->setToolTip(suffixTip);
@@ -39,14 +40,16 @@ void ChooseKeepName(MainControls& controls) {
 
 void ChooseAppendText(MainControls& controls) {
     if (controls.AppendTextOption->isChecked())
-        UseNamingFields(controls, false, "Text wird am Anfang des Dateinamens hinzugefügt",
-                        "Text wird am Ende des Dateinamens hinzugefügt");
+        UseNamingFields(controls, false,
+                        WindowText::tr("Text wird am Anfang des Dateinamens hinzugefügt"),
+                        WindowText::tr("Text wird am Ende des Dateinamens hinzugefügt"));
 }
 
 void ChooseNewName(MainControls& controls) {
     if (controls.NewNameOption->isChecked())
-        UseNamingFields(controls, true, "Text wird vor der Nummerrierung hinzugefügt",
-                        "Text wird hinter der Nummerrierung hinzugefügt");
+        UseNamingFields(controls, true,
+                        WindowText::tr("Text wird vor der Nummerrierung hinzugefügt"),
+                        WindowText::tr("Text wird hinter der Nummerrierung hinzugefügt"));
 }
 
 } // namespace bildorax

@@ -3,13 +3,17 @@
 // request and opening a file with its associated program. The windows talk only to this
 // interface, so that tests can read and answer every box.
 
+#include <QtGlobal>
 #include <string>
 
 namespace bildorax {
 
-inline constexpr const char* ProgramTitle = "Tarveks Bildorax";
-inline constexpr const char* CancelledTitle = "Tarveks Bildorax - Abbruch";
-inline constexpr const char* FailureTitle = "Tarveks Bildorax - Fehler";
+// Message box titles, to be shown through WindowText::tr().
+inline constexpr const char* ProgramTitle = QT_TRANSLATE_NOOP("WindowText", "Tarveks Bildorax");
+inline constexpr const char* CancelledTitle =
+    QT_TRANSLATE_NOOP("WindowText", "Tarveks Bildorax - Abbruch");
+inline constexpr const char* FailureTitle =
+    QT_TRANSLATE_NOOP("WindowText", "Tarveks Bildorax - Fehler");
 
 enum class BoxIcon { Information, Question, Warning, Error };
 enum class BoxButtons { Ok, YesNo };

@@ -1,15 +1,18 @@
 #include "QtPrompts.h"
 
 #include "LocalPath.h"
+#include "WindowText.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QUrl>
+#include <vector>
 
 namespace bildorax {
 namespace {
@@ -40,15 +43,30 @@ QMessageBox::StandardButton QtButton(BoxAnswer answer) {
     return QMessageBox::NoButton;
 }
 
-// The toolkit's own dialog has room for the instruction under its controls; a native dialog
-// shows only the title.
+// The instruction goes above everything else in the toolkit's own dialog, where the eye starts;
+// a native dialog would show it only in its title bar, cut to what fits there.
 void ShowInstruction(QFileDialog& dialog, const QString& instruction) {
     auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
     if (grid == nullptr)
         return;
+    struct Placed {
+        QLayoutItem* Item;
+        int Row, Column, Rows, Columns;
+    };
+    const int columns = grid->columnCount();
+    std::vector<Placed> placed;
+    while (grid->count() > 0) {
+        Placed p{};
+        grid->getItemPosition(0, &p.Row, &p.Column, &p.Rows, &p.Columns);
+        p.Item = grid->takeAt(0);
+        placed.push_back(p);
+    }
+    for (const Placed& p : placed)
+        grid->addItem(p.Item, p.Row + 1, p.Column, p.Rows, p.Columns);
     auto* label = new QLabel(instruction, &dialog);
+    label->setObjectName("FolderInstruction");
     label->setWordWrap(true);
-    grid->addWidget(label, grid->rowCount(), 0, 1, grid->columnCount());
+    grid->addWidget(label, 0, 0, 1, columns);
 }
 
 } // namespace
@@ -74,12 +92,14 @@ void QtPrompts::beep() {
 
 std::string QtPrompts::chooseFolder(const std::string& instruction, const std::string& start) {
     const QString text = QString::fromStdString(instruction);
-    QFileDialog dialog(QApplication::activeWindow(), text);
+    QFileDialog dialog(QApplication::activeWindow(), WindowText::tr(ProgramTitle));
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (!start.empty())
-        dialog.setDirectory(DecodePath(start));
+    // Without a folder of its own the request starts at home, not wherever the program was
+    // started from.
+    dialog.setDirectory(start.empty() ? QDir::homePath() : DecodePath(start));
     ShowInstruction(dialog, text);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};

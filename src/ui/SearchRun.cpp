@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "Prompts.h"
 #include "WaitWindow.h"
+#include "WindowText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,7 +49,8 @@ void ShowFoundCount(MainWindow& window, std::int32_t found) {
     if (window.ending())
         return;
     window.prompts().notify(
-        ProgramTitle, "Es wurden insgesamt " + std::to_string(found) + " Bilddateien gefunden.",
+        WindowText::Utf8(WindowText::tr(ProgramTitle)),
+        WindowText::Utf8(WindowText::tr("Es wurden insgesamt %1 Bilddateien gefunden.").arg(found)),
         BoxIcon::Information);
 }
 
@@ -63,7 +65,8 @@ void SearchWorker(MainWindow& window, const SearchSettings& settings, RunToken::
             QMetaObject::invokeMethod(
                 list, [list, found] { found->MoveTo(*list); }, Qt::QueuedConnection);
     };
-    callbacks.Status = [&state](const std::string& status) { state.StatusText.Set(status); };
+    callbacks.Status = [&state, label = WindowText::Utf8(WindowText::tr("Verzeichnis: "))](
+                           const std::string& folder) { state.StatusText.Set(label + folder); };
     const std::int32_t count =
         window.engines().Search(settings, state.Formats, state.WorkerHandle, token, callbacks);
     QMetaObject::invokeMethod(
@@ -85,7 +88,8 @@ void RunSearch(MainWindow& window) {
     if (!window.worker().Start(
             [&window, settings, token] { SearchWorker(window, settings, token); }))
         state.WorkerHandle.Finish(token);
-    RunWaitWindow("Suche Bilddateien...", WaitMode::Status, state, window.prompts(), window.font());
+    RunWaitWindow(WindowText::tr("Suche Bilddateien..."), WaitMode::Status, state, window.prompts(),
+                  window.font());
 }
 
 void SearchWithWindowHidden(MainWindow& window) {
@@ -98,7 +102,9 @@ void SearchWithWindowHidden(MainWindow& window) {
 void OfferNewSearch(MainWindow& window) {
     Prompts& prompts = window.prompts();
     prompts.beep();
-    if (!prompts.ask(ProgramTitle, "Wollen Sie nach dieser Änderung eine neue Suche durchführen?",
+    if (!prompts.ask(WindowText::Utf8(WindowText::tr(ProgramTitle)),
+                     WindowText::Utf8(WindowText::tr(
+                         "Wollen Sie nach dieser Änderung eine neue Suche durchführen?")),
                      BoxIcon::Question, BoxAnswer::Yes))
         return;
     window.controls().SourcePathField->setText(DecodePath(window.state().SourceDirectory));

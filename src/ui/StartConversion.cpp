@@ -5,6 +5,7 @@
 #include "Prompts.h"
 #include "ReadConversionSettings.h"
 #include "WaitWindow.h"
+#include "WindowText.h"
 
 #include <QListWidget>
 
@@ -28,8 +29,8 @@ std::int32_t RunConversionWorker(MainWindow& window, const ConversionSettings& s
     });
     if (!started)
         state.WorkerHandle.Finish(token);
-    RunWaitWindow("Bilder werden erstellt...", WaitMode::Progress, state, window.prompts(),
-                  window.font());
+    RunWaitWindow(WindowText::tr("Bilder werden erstellt..."), WaitMode::Progress, state,
+                  window.prompts(), window.font());
     window.worker().Wait();
     return result;
 }
@@ -37,16 +38,21 @@ std::int32_t RunConversionWorker(MainWindow& window, const ConversionSettings& s
 void ReportOutcome(MainWindow& window, std::int32_t result, const std::string& errorLog) {
     Prompts& prompts = window.prompts();
     if (result == 0) {
-        prompts.notify(ProgramTitle, "Erstellen der neuen Bilddateien erfolgreich",
-                       BoxIcon::Information);
+        prompts.notify(
+            WindowText::Utf8(WindowText::tr(ProgramTitle)),
+            WindowText::Utf8(WindowText::tr("Erstellen der neuen Bilddateien erfolgreich")),
+            BoxIcon::Information);
     } else if (result == ConversionCancelled) {
-        prompts.notify(CancelledTitle, "Erstellen der Bilddateien abgebrochen!", BoxIcon::Error);
+        prompts.notify(WindowText::Utf8(WindowText::tr(CancelledTitle)),
+                       WindowText::Utf8(WindowText::tr("Erstellen der Bilddateien abgebrochen!")),
+                       BoxIcon::Error);
     } else {
         const int selected = window.controls().SelectedList->count();
-        prompts.notify(FailureTitle,
-                       "Beim erstellen der Bilddateien konnten " + std::to_string(result) +
-                           " von " + std::to_string(selected) +
-                           " Bilddatein nicht erstellt werden!",
+        prompts.notify(WindowText::Utf8(WindowText::tr(FailureTitle)),
+                       WindowText::Utf8(WindowText::tr("Beim erstellen der Bilddateien konnten %1 "
+                                                       "von %2 Bilddatein nicht erstellt werden!")
+                                            .arg(result)
+                                            .arg(selected)),
                        BoxIcon::Error);
         prompts.openWithDesktop(errorLog);
     }
@@ -56,11 +62,12 @@ void ReportOutcome(MainWindow& window, std::int32_t result, const std::string& e
 
 void StartConversion(MainWindow& window) {
     if (OverwriteRisk(window.controls(), window.state()) &&
-        !window.prompts().ask(ProgramTitle,
-                              "Mit den aktuellen Einstellungen könnte es passieren, das "
-                              "Quelldateien überschrieben\nwerden! Wollen Sie wirklich weiter "
-                              "machen?",
-                              BoxIcon::Warning, BoxAnswer::No))
+        !window.prompts().ask(
+            WindowText::Utf8(WindowText::tr(ProgramTitle)),
+            WindowText::Utf8(WindowText::tr("Mit den aktuellen Einstellungen könnte es passieren, "
+                                            "das Quelldateien überschrieben\nwerden! Wollen Sie "
+                                            "wirklich weiter machen?")),
+            BoxIcon::Warning, BoxAnswer::No))
         return;
     const ConversionSettings settings = ReadConversionSettings(window.controls(), window.state());
     window.hide();

@@ -5,6 +5,7 @@
 
 #include "Engines.h"
 
+#include <QtGlobal>
 #include <memory>
 
 namespace bildorax {
@@ -12,8 +13,10 @@ namespace bildorax {
 class MainWindow;
 class Prompts;
 
-inline constexpr const char* FirstFolderRequestText =
-    "Bitte einen Ortner auswählen, in welchem sich die zu bearbeitenden Bilder befinden:";
+// Shown through WindowText::tr().
+inline constexpr const char* FirstFolderRequestText = QT_TRANSLATE_NOOP(
+    "WindowText",
+    "Bitte einen Ortner auswählen, in welchem sich die zu bearbeitenden Bilder befinden:");
 
 std::unique_ptr<MainWindow> StartUp(Prompts& prompts, Engines engines = {});
 

@@ -4,6 +4,7 @@
 #include "FitWindowFont.h"
 #include "LocalPath.h"
 #include "Prompts.h"
+#include "WindowText.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -45,7 +46,7 @@ WaitWindow::WaitWindow(const QString& caption, WaitMode mode, AppState& state, P
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       caption_(caption), state_(state), prompts_(prompts), clock_(std::move(clock)) {
     setObjectName("WaitWindow");
-    setWindowTitle("Tarveks Bildorax - Bitte Warten");
+    setWindowTitle(WindowText::tr("Tarveks Bildorax - Bitte Warten"));
     setFixedSize(ClientWidth, ClientHeight);
     setFont(font);
     CreateControls(mode);
@@ -60,7 +61,7 @@ WaitWindow::WaitWindow(const QString& caption, WaitMode mode, AppState& state, P
 
 void WaitWindow::CreateControls(WaitMode mode) {
     captionLabel_ = MakeLabel(*this, "WaitCaptionLabel", {20, 7, 150, 17});
-    cancelButton_ = new QPushButton("Abbrechen", this);
+    cancelButton_ = new QPushButton(WindowText::tr("Abbrechen"), this);
     cancelButton_->setObjectName("WaitCancelButton");
     cancelButton_->setGeometry(200, 3, 100, 20);
     connect(cancelButton_, &QPushButton::clicked, this, [this] { AskToCancel(); });
@@ -97,12 +98,18 @@ void WaitWindow::closeEvent(QCloseEvent* event) {
 
 void WaitWindow::AskToCancel() {
     asking_ = true;
-    const bool cancel = prompts_.ask(ProgramTitle, "Soll wirklich abgebrochen werden?",
-                                     BoxIcon::Warning, BoxAnswer::No);
+    const bool cancel =
+        prompts_.ask(WindowText::Utf8(WindowText::tr(ProgramTitle)),
+                     WindowText::Utf8(WindowText::tr("Soll wirklich abgebrochen werden?")),
+                     BoxIcon::Warning, BoxAnswer::No);
     asking_ = false;
     if (cancel)
         state_.WorkerHandle.Cancel();
     RefreshIfDue();
+    // The stopped worker's count message may be delivered before the loop's next test; the
+    // window must be gone by then, not stand behind the message.
+    if (cancel)
+        Finish();
 }
 
 void WaitWindow::RefreshIfDue() {

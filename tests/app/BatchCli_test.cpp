@@ -15,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const char* const Success = "Erstellen der neuen Bilddateien erfolgreich";
-const char* const Cancelled = "Erstellen der Bilddateien abgebrochen!";
+const char* const Success = "The new image files were created successfully";
+const char* const Cancelled = "Creating the image files was cancelled!";
 
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
@@ -41,6 +41,9 @@ std::set<std::string> FileNames(const fs::path& folder) {
 class BatchCommand : public testing::Test {
 protected:
     BatchCommand() {
+        // The program speaks English unless the locale asks for German.
+        setenv("LC_ALL", "C.UTF-8", 1);
+        unsetenv("LANGUAGE");
         fs::copy(TestDataPath("batch/photos"), Src(), fs::copy_options::recursive);
         fs::create_directory(Out());
         fs::create_directory(Work());
@@ -88,9 +91,7 @@ TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
     WriteBytes(Src() / "Urlaub" / "kaputt.jpg", {'n', 'o', 'p', 'e'});
     const ProgramRun run = Batch({Src().string(), Out().string()});
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
-    EXPECT_TRUE(Contains(run.Out, "Beim erstellen der Bilddateien konnten 2 von 5 Bilddatein "
-                                  "nicht erstellt werden!"))
-        << run.Out;
+    EXPECT_TRUE(Contains(run.Out, "2 of 5 image files could not be created!")) << run.Out;
     // Both JPEG extensions are written as JPEG and keep their spelling.
     EXPECT_EQ(FileNames(Out()), (std::set<std::string>{"BytheWater(New).jpg", "Grey(New).jpeg",
                                                        "ColorfulCups(New).JPG"}));
@@ -186,6 +187,49 @@ TEST_F(BatchCommand, HelpExitsZero) {
     EXPECT_EQ(run.ExitCode, 0);
     EXPECT_TRUE(run.Out.starts_with("Usage: bildorax-batch")) << run.Out;
 }
+
+struct LanguageCase {
+    const char* Name;
+    std::vector<std::pair<const char*, const char*>> Environment;
+    bool German;
+};
+
+void PrintTo(const LanguageCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class BatchLanguage : public BatchCommand, public testing::WithParamInterface<LanguageCase> {};
+
+// Help, usage errors and the run's messages all come in the locale's language.
+TEST_P(BatchLanguage, FollowsTheLocale) {
+    unsetenv("LC_ALL");
+    for (const auto& [name, value] : GetParam().Environment)
+        setenv(name, value, 1);
+    const bool german = GetParam().German;
+    const ProgramRun help = Batch({"--help"});
+    EXPECT_TRUE(help.Out.starts_with(german ? "Aufruf: bildorax-batch [Optionen]"
+                                            : "Usage: bildorax-batch [options]"))
+        << help.Out;
+    const ProgramRun wrong = Batch({"--fast", Src().string(), Out().string()});
+    EXPECT_TRUE(Contains(wrong.Err, german ? "unbekannte Option '--fast'\nMehr mit"
+                                           : "unknown option '--fast'\nTry"))
+        << wrong.Err;
+    const ProgramRun run = Batch({"--quiet", "--format", "png", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_TRUE(Contains(run.Out, german ? "Erstellen der neuen Bilddateien erfolgreich" : Success))
+        << run.Out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, BatchLanguage,
+    testing::Values(
+        LanguageCase{"German", {{"LANG", "de_DE.UTF-8"}}, true},
+        LanguageCase{"English", {{"LANG", "en_US.UTF-8"}}, false},
+        LanguageCase{"French", {{"LANG", "fr_FR.UTF-8"}}, false},
+        LanguageCase{
+            "GermanFirstInLanguage", {{"LANG", "en_GB.UTF-8"}, {"LANGUAGE", "fr:de:en"}}, true},
+        LanguageCase{"CLocaleIgnoresLanguage", {{"LC_ALL", "C"}, {"LANGUAGE", "de"}}, false}),
+    [](const testing::TestParamInfo<LanguageCase>& info) { return info.param.Name; });
 
 class BatchInterrupt : public BatchCommand, public testing::WithParamInterface<int> {};
 

@@ -1,5 +1,4 @@
 #include "ConversionFixture.h"
-#include "conversion/ConversionOutcome.h"
 #include "conversion/ConversionPlan.h"
 
 #include <gtest/gtest.h>
@@ -67,38 +66,6 @@ TEST(ConversionPlan, ComposesPathsAndMarksSharedOutputs) {
     EXPECT_EQ(plan.Images[2].Writer, NoEntry);
     EXPECT_EQ(plan.OutputFileCount, 3);
 }
-
-struct OutcomeCase {
-    std::int32_t Result;
-    std::size_t Count;
-    OutcomeKind Kind;
-    const char* Title;
-    const char* Text;
-};
-
-void PrintTo(const OutcomeCase& c, std::ostream* out) {
-    *out << "result " << c.Result << " of " << c.Count;
-}
-
-class DescribeOutcomeTest : public testing::TestWithParam<OutcomeCase> {};
-
-TEST_P(DescribeOutcomeTest, GivesTheWindowsMessage) {
-    const OutcomeMessage message = DescribeOutcome(GetParam().Result, GetParam().Count);
-    EXPECT_EQ(message.Kind, GetParam().Kind);
-    EXPECT_EQ(message.Title, GetParam().Title);
-    EXPECT_EQ(message.Text, GetParam().Text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Outcomes, DescribeOutcomeTest,
-    testing::Values(
-        OutcomeCase{0, 3, OutcomeKind::Success, "Tarveks Bildorax",
-                    "Erstellen der neuen Bilddateien erfolgreich"},
-        OutcomeCase{2, 12, OutcomeKind::Failures, "Tarveks Bildorax - Fehler",
-                    "Beim erstellen der Bilddateien konnten 2 von 12 Bilddatein nicht erstellt "
-                    "werden!"},
-        OutcomeCase{ConversionCancelled, 5, OutcomeKind::Cancelled, "Tarveks Bildorax - Abbruch",
-                    "Erstellen der Bilddateien abgebrochen!"}));
 
 } // namespace
 } // namespace bildorax

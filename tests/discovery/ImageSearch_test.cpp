@@ -150,9 +150,9 @@ TEST(ImageSearch, WalksDepthFirstInReaddirOrder) {
     const std::set<std::string> statuses(outcome.Statuses.begin(), outcome.Statuses.end());
     for (const char* folder : {"", "Urlaub/", "Urlaub/2004/", "Urlaub/2004/deep/", "x.jpg/",
                                "empty/", "Zeta/", "Alpha/", "Urlaub/2005/"})
-        EXPECT_TRUE(statuses.count("Verzeichnis: " + root + folder)) << folder;
+        EXPECT_TRUE(statuses.count(root + folder)) << folder;
     EXPECT_EQ(outcome.Statuses.size(), statuses.size());
-    EXPECT_EQ(outcome.Statuses.front(), "Verzeichnis: " + root);
+    EXPECT_EQ(outcome.Statuses.front(), root);
 }
 
 TEST(ImageSearch, WithoutSubfoldersListsOnlyTheSourceFolder) {
@@ -160,7 +160,7 @@ TEST(ImageSearch, WithoutSubfoldersListsOnlyTheSourceFolder) {
     MakeTree(dir.path(), TreePaths);
     const SearchOutcome outcome = Search(Slashed(dir.path()), FormatCount, false);
     EXPECT_EQ(outcome.Entries, InReaddirOrder(dir.path(), {"b.png"}));
-    EXPECT_EQ(outcome.Statuses, std::vector<std::string>{"Verzeichnis: " + Slashed(dir.path())});
+    EXPECT_EQ(outcome.Statuses, std::vector<std::string>{Slashed(dir.path())});
 }
 
 TEST(ImageSearch, SourceWithoutTrailingSlashIsSearchedAlike) {
@@ -241,7 +241,7 @@ TEST(ImageSearch, PathsTooLongForTheSystemAreSkipped) {
     const SearchOutcome outcome = Search(Slashed(dir.path()), FormatCount, true);
     EXPECT_EQ(outcome.Entries, std::vector<std::string>{"near.png"});
     for (const std::string& status : outcome.Statuses)
-        EXPECT_LT(status.size(), PATH_MAX + std::string_view("Verzeichnis: ").size());
+        EXPECT_LT(status.size(), PATH_MAX);
 
     RemoveTreeAt(root, name.c_str());
     close(root);

@@ -1,10 +1,11 @@
-// Moving images between the two lists with double clicks and the two list buttons.
+// Moving images between the two lists with double clicks, the keyboard and the two list buttons.
 
 #include "UiFixture.h"
 #include "ui/ImageList.h"
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace bildorax::test {
 namespace {
@@ -34,6 +35,29 @@ TEST_F(ListHandlers, DoubleClickRemovesTheClickedImage) {
     EXPECT_EQ(Selected(), (Entries_{"a.jpg", "c.jpg"}));
     DoubleClickRow(Controls().SelectedList, 1);
     EXPECT_EQ(Selected(), (Entries_{"a.jpg"}));
+}
+
+// Return and Enter on the current entry do what a double click does; Delete drops a selected
+// image, but never takes anything out of the found images.
+TEST_F(ListHandlers, KeysActLikeDoubleClicks) {
+    QListWidget* available = Controls().AvailableList;
+    QListWidget* selected = Controls().SelectedList;
+    FillList(available, {"a.jpg", "b.jpg", "c.jpg"});
+    available->setCurrentRow(0);
+    QTest::keyClick(available, Qt::Key_Return);
+    QTest::keyClick(available, Qt::Key_Down);
+    QTest::keyClick(available, Qt::Key_Down);
+    QTest::keyClick(available, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(available, Qt::Key_Delete);
+    EXPECT_EQ(Selected(), (Entries_{"a.jpg", "c.jpg"}));
+    EXPECT_EQ(available->count(), 3);
+
+    selected->setCurrentRow(1);
+    QTest::keyClick(selected, Qt::Key_Delete);
+    EXPECT_EQ(Selected(), (Entries_{"a.jpg"}));
+    selected->setCurrentRow(0);
+    QTest::keyClick(selected, Qt::Key_Return);
+    EXPECT_TRUE(Selected().empty());
 }
 
 // A file name that is not valid UTF-8 goes into the conversion exactly as the disk has it.

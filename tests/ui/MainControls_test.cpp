@@ -138,6 +138,27 @@ TEST(MainControls, OptionsFormTwoRadioGroups) {
     EXPECT_TRUE(c.KeepNameOption->group()->exclusive());
 }
 
+// Tab walks the source column, then the target column, then the lower blocks left to right.
+TEST(MainControls, TabFollowsTheColumnsThenTheLowerBlocks) {
+    QWidget window;
+    const MainControls c = CreateMainControls(window);
+    const std::vector<std::string> expected{
+        "SourcePathField",   "SourceBrowseButton", "AvailableList",      "SourceTypeCombo",
+        "AddAllButton",      "TargetPathField",    "TargetBrowseButton", "SelectedList",
+        "TargetFormatCombo", "RemoveAllButton",    "ResizeCheck",        "AbsoluteOption",
+        "RelativeOption",    "WidthField",         "HeightField",        "SubfolderCheck",
+        "StartButton",       "ExitButton",         "CompressionSlider",  "KeepNameOption",
+        "AppendTextOption",  "NewNameOption",      "PrefixField",        "SuffixField"};
+    std::vector<std::string> walked;
+    QWidget* at = c.SourcePathField;
+    do {
+        if ((at->focusPolicy() & Qt::TabFocus) != 0)
+            walked.push_back(at->objectName().toStdString());
+        at = at->nextInFocusChain();
+    } while (at != c.SourcePathField && walked.size() <= expected.size());
+    EXPECT_EQ(walked, expected);
+}
+
 struct StartingState {
     const char* Name;
     bool Enabled;

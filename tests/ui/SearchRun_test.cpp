@@ -10,11 +10,14 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace bildorax::test {
 namespace {
@@ -67,7 +70,7 @@ protected:
 TEST_F(Search, NewSourceFolderIsSearchedAndCounted) {
     MakeFiles({"a.jpg", "b.PNG", "notiz.txt", "Urlaub/2004/c.tga", "Urlaub/d.gif"});
     MakeWindow("/alt/", "/ziel/");
-    FillList(Controls().SelectedList, {"behalten.jpg"});
+    FillList(Controls().SelectedList, {"alt.jpg"});
     prompts_.WhileOpen = [this](const MessageRequest& box) {
         if (box.Text.rfind("Es wurden", 0) != 0)
             return;
@@ -87,7 +90,8 @@ TEST_F(Search, NewSourceFolderIsSearchedAndCounted) {
     EXPECT_EQ(prompts_.BoxesOffGuiThread, 0);
     EXPECT_EQ(window_->state().SourceDirectory, Folder());
     EXPECT_EQ(Controls().SourcePathField->toolTip(), QString::fromStdString(Folder()));
-    EXPECT_EQ(Entries(*Controls().SelectedList), (Entries_{"behalten.jpg"}));
+    // The selection named files of the old folder.
+    EXPECT_TRUE(Entries(*Controls().SelectedList).empty());
     EXPECT_TRUE(window_->isVisible());
     EXPECT_EQ(VisibleTopLevel("WaitWindow"), nullptr);
     EXPECT_FALSE(window_->state().WorkerHandle.Active());
@@ -122,8 +126,11 @@ TEST_F(Search, UsesTheChosenTypeAndSwitchAndComesBackRestored) {
     window_->showMaximized();
     ChooseEntry(Controls().SourceTypeCombo, 1);
     ChooseSource("/bilder/");
+    FillList(Controls().SelectedList, {"x.jpg"});
     ChooseSource("/bilder/");
     ASSERT_EQ(runs.size(), 2U);
+    // The same folder again keeps what the entries mean, so the selection stays.
+    EXPECT_EQ(Entries(*Controls().SelectedList), (Entries_{"x.jpg"}));
     EXPECT_EQ(runs[0].SourceDirectory, "/bilder/");
     EXPECT_EQ(runs[0].TypeIndex, 1);
     EXPECT_TRUE(runs[0].Subfolders);
@@ -183,6 +190,33 @@ TEST_F(Search, CancelReturnsAtOnceAndTheCountFollows) {
     ASSERT_EQ(prompts_.Boxes.size(), 2U);
     ExpectBox(prompts_.Boxes[1], CountBox(2));
     EXPECT_EQ(Entries(*Controls().AvailableList), (Entries_{"a.jpg", "b.jpg"}));
+}
+
+// A worker that stops at once on "Abbrechen" delivers its count while the wait loop still runs;
+// the wait window must be gone by then.
+TEST_F(Search, CountAfterCancelNeverStandsOverTheWaitWindow) {
+    engines_.Search = [](const SearchSettings&, const FormatTable&, const RunToken& flag,
+                         RunToken::Token token, const SearchCallbacks&) {
+        while (flag.Running(token))
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return 0;
+    };
+    MakeWindow();
+    int counts = 0;
+    prompts_.WhileOpen = [&counts](const MessageRequest& box) {
+        if (box.Text.rfind("Es wurden", 0) != 0)
+            return;
+        ++counts;
+        EXPECT_EQ(VisibleTopLevel("WaitWindow"), nullptr);
+    };
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        prompts_.Answers = {BoxAnswer::Yes};
+        CancelWhenWaiting();
+        ChooseSource("/bilder/");
+        window_->worker().Wait();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(counts, 5);
 }
 
 // A cancelled search that ends only after the next search was asked for can neither stop that

@@ -86,7 +86,7 @@ SearchEngine ListingSearch(std::vector<std::string> entries, std::vector<SearchS
                                                 const SearchCallbacks& callbacks) {
         if (runs != nullptr)
             runs->push_back(settings);
-        callbacks.Status("Verzeichnis: " + settings.SourceDirectory);
+        callbacks.Status(settings.SourceDirectory);
         for (const std::string& entry : entries)
             callbacks.Found(entry);
         return static_cast<std::int32_t>(entries.size());

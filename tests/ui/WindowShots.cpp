@@ -1,11 +1,16 @@
-// Draws the main window and the wait window with sample contents into PNG files:
-//   bildorax-window-shots <folder>
+// Draws the main window, the wait windows, the question boxes and the folder request with sample
+// contents into PNG files, in the locale's language:
+//   LANG=en_US.UTF-8 bildorax-window-shots <folder>
 // Run it under Xvfb (xvfb-run) to see the windows as the X11 platform draws them.
 
 #include "ScriptedPrompts.h"
+#include "Translations.h"
 #include "UiFixture.h"
+#include "ui/DirectoryHandlers.h"
 #include "ui/MainWindow.h"
+#include "ui/QtPrompts.h"
 #include "ui/WaitWindow.h"
+#include "ui/WindowText.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,7 +21,9 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 
 using namespace bildorax;
 
@@ -63,24 +70,62 @@ void ShootWaitWindows(const QFont& font, const QDir& folder) {
     test::ScriptedPrompts prompts;
     AppState state;
     state.WorkerHandle.Start();
-    state.StatusText.Set("Verzeichnis: " + SampleSource + "Strand/");
-    WaitWindow search("Suche Bilddateien...", WaitMode::Status, state, prompts, font,
-                      std::chrono::steady_clock::now);
+    state.StatusText.Set(WindowText::Utf8(WindowText::tr("Verzeichnis: ")) + SampleSource +
+                         "Strand/");
+    WaitWindow search(WindowText::tr("Suche Bilddateien..."), WaitMode::Status, state, prompts,
+                      font, std::chrono::steady_clock::now);
     search.Tick();
     search.show();
     Save(search, folder.filePath("wait-search.png"));
     state.ProgressPermille.store(1000);
-    WaitWindow conversion("Bilder werden erstellt...", WaitMode::Progress, state, prompts, font,
-                          std::chrono::steady_clock::now);
+    WaitWindow conversion(WindowText::tr("Bilder werden erstellt..."), WaitMode::Progress, state,
+                          prompts, font, std::chrono::steady_clock::now);
     conversion.Tick();
     conversion.show();
     Save(conversion, folder.filePath("wait-progress.png"));
+}
+
+// Opens a dialog through `open`, draws it as soon as it is on screen and closes it.
+void ShootDialog(const QString& path, const std::function<void()>& open) {
+    QTimer::singleShot(300, [path] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (dialog == nullptr) {
+            std::fprintf(stderr, "no dialog for %s\n", qPrintable(path));
+            return;
+        }
+        Save(*dialog, path);
+        dialog->close();
+    });
+    open();
+}
+
+void ShootQuestionsAndFolderRequest(const QDir& folder) {
+    QtPrompts prompts;
+    const std::string title = WindowText::Utf8(WindowText::tr(ProgramTitle));
+    const auto ask = [&](const char* text, BoxIcon icon, BoxAnswer answer) {
+        return [&prompts, &title, text, icon, answer] {
+            prompts.ask(title, WindowText::Utf8(WindowText::tr(text)), icon, answer);
+        };
+    };
+    ShootDialog(folder.filePath("question-exit.png"),
+                ask("Programm wirklich beenden?", BoxIcon::Question, BoxAnswer::No));
+    ShootDialog(folder.filePath("question-cancel.png"),
+                ask("Soll wirklich abgebrochen werden?", BoxIcon::Warning, BoxAnswer::No));
+    ShootDialog(folder.filePath("question-overwrite.png"),
+                ask("Mit den aktuellen Einstellungen könnte es passieren, das Quelldateien "
+                    "überschrieben\nwerden! Wollen Sie wirklich weiter machen?",
+                    BoxIcon::Warning, BoxAnswer::No));
+    ShootDialog(folder.filePath("folder-request.png"), [&prompts] {
+        prompts.chooseFolder(WindowText::Utf8(WindowText::tr(FolderRequestText)), {});
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    InstallTranslations(app, {"bildorax", Language::German, true}, MessageLanguage(),
+                        BILDORAX_TRANSLATIONS);
     if (argc != 2) {
         std::fprintf(stderr, "usage: bildorax-window-shots <folder>\n");
         return 2;
@@ -90,5 +135,6 @@ int main(int argc, char** argv) {
     MainWindow window(prompts, {}, test::MakeState(SampleSource, SampleTarget));
     ShootMainWindow(window, folder);
     ShootWaitWindows(window.font(), folder);
+    ShootQuestionsAndFolderRequest(folder);
     return 0;
 }

@@ -2,14 +2,20 @@
 
 #include "BatchOptions.h"
 #include "BatchRun.h"
+#include "BatchText.h"
+#include "Translations.h"
 #include "codec/ImageLayer.h"
 
+#include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
 #include <thread>
 
 int main(int argc, char** argv) {
     using namespace bildorax;
+    // Only for the translators: the program runs no event loop.
+    QCoreApplication app(argc, argv);
+    InstallTranslations(app, {"bildorax-batch", Language::English}, MessageLanguage());
     FormatTable table = BuildFormatTable();
     FillSourceCombo(table);
     FillTargetCombo(table);
@@ -20,8 +26,9 @@ int main(int argc, char** argv) {
     if (error.empty() && !parsed.Options.Help)
         error = CheckDirectories(parsed.Options);
     if (!error.empty()) {
-        std::fprintf(stderr, "bildorax-batch: %s\nTry 'bildorax-batch --help' for more.\n",
-                     error.c_str());
+        std::fprintf(
+            stderr, "bildorax-batch: %s\n%s\n", error.c_str(),
+            BatchText::Utf8(BatchText::tr("Try 'bildorax-batch --help' for more.")).c_str());
         return BadUsage;
     }
     if (parsed.Options.Help) {

@@ -1,5 +1,6 @@
 #include "BatchOptions.h"
 
+#include "BatchText.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>
@@ -33,9 +34,13 @@ bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::in
            ParseNumber(text.substr(x + 1), 1, most, height);
 }
 
-std::string Invalid(std::string_view option, std::string_view value, std::string_view expected) {
-    return "invalid value '" + std::string(value) + "' for " + std::string(option) + " (" +
-           std::string(expected) + ")";
+QString Quoted(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string Invalid(std::string_view option, std::string_view value, const QString& expected) {
+    return BatchText::Utf8(BatchText::tr("invalid value '%1' for %2 (%3)")
+                               .arg(Quoted(value), Quoted(option), expected));
 }
 
 // How the command line names the entries of a format combo box: any extension of a format
@@ -45,13 +50,13 @@ struct ComboNames {
     std::string_view LastWord;
     std::uint32_t Capability;
     int ImageFormat::*Entry;
-    std::string_view Expected;
+    const char* Expected; // shown through BatchText::tr()
 };
 
 constexpr ComboNames TypeNames{"--type", "all", CanLoad, &ImageFormat::SourceEntry,
-                               "all, bmp, jpeg, png, tiff or tga"};
+                               QT_TRANSLATE_NOOP("BatchText", "all, bmp, jpeg, png, tiff or tga")};
 constexpr ComboNames FormatNames{"--format", "keep", CanSave, &ImageFormat::TargetEntry,
-                                 "keep, bmp, jpeg or png"};
+                                 QT_TRANSLATE_NOOP("BatchText", "keep, bmp, jpeg or png")};
 
 int LastEntry(const FormatTable& table, std::uint32_t capability) {
     int entries = 0;
@@ -79,18 +84,19 @@ struct Parser {
     std::string Entry(const ComboNames& names, std::string_view value, int& index) {
         const int entry = NamedEntry(table, names, value);
         if (entry == NoEntry)
-            return Invalid(names.Option, value, names.Expected);
+            return Invalid(names.Option, value, BatchText::tr(names.Expected));
         index = entry;
         return {};
     }
 
     std::string Size(std::string_view option, std::string_view value, bool relative) {
         if (sized)
-            return "--size and --percent cannot be combined";
+            return BatchText::Utf8(BatchText::tr("--size and --percent cannot be combined"));
         ConversionSettings& c = options.Conversion;
         if (!ParseSides(value, relative, c.WidthValue, c.HeightValue))
             return Invalid(option, value,
-                           relative ? "W or WxH, percent above 0" : "WxH, pixels above 0");
+                           relative ? BatchText::tr("W or WxH, percent above 0")
+                                    : BatchText::tr("WxH, pixels above 0"));
         sized = c.Resize = true;
         c.Relative = relative;
         return {};
@@ -107,7 +113,7 @@ struct Parser {
                 options.Conversion.Naming = mode;
                 return {};
             }
-        return Invalid("--naming", value, "keep, append or number");
+        return Invalid("--naming", value, BatchText::tr("keep, append or number"));
     }
 
     std::string Valued(std::string_view option, std::string_view value) {
@@ -125,9 +131,9 @@ struct Parser {
         else if (option == "--suffix")
             c.Suffix = value;
         else if (option == "--level" && !ParseNumber(value, 0, 10, c.JpegLevel))
-            return Invalid(option, value, "0 to 10");
+            return Invalid(option, value, BatchText::tr("%1 to %2").arg(0).arg(10));
         else if (option == "--jobs" && !ParseNumber(value, 1, MaxJobs, c.Jobs))
-            return Invalid(option, value, "1 to " + std::to_string(MaxJobs));
+            return Invalid(option, value, BatchText::tr("%1 to %2").arg(1).arg(MaxJobs));
         return {};
     }
 
@@ -164,10 +170,12 @@ std::string Directories(BatchOptions& options, const std::vector<std::string>& o
     if (options.Help)
         return {};
     if (operands.size() != 2)
-        return operands.size() < 2 ? "SOURCE_DIR and TARGET_DIR are needed"
-                                   : "unexpected argument '" + operands[2] + "'";
+        return BatchText::Utf8(
+            operands.size() < 2
+                ? BatchText::tr("SOURCE_DIR and TARGET_DIR are needed")
+                : BatchText::tr("unexpected argument '%1'").arg(Quoted(operands[2])));
     if (operands[0].empty() || operands[1].empty())
-        return "a directory argument is empty";
+        return BatchText::Utf8(BatchText::tr("a directory argument is empty"));
     options.Search.SourceDirectory = options.Conversion.SourceDirectory = WithSlash(operands[0]);
     options.Conversion.TargetDirectory = WithSlash(operands[1]);
     return {};
@@ -197,13 +205,16 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         const std::string option = argument.substr(0, equals);
         if (!TakesValue(option)) {
             if (!parser.Flag(option))
-                parsed.Error = "unknown option '" + option + "'";
+                parsed.Error =
+                    BatchText::Utf8(BatchText::tr("unknown option '%1'").arg(Quoted(option)));
             else if (equals != std::string::npos)
-                parsed.Error = "option '" + option + "' takes no value";
+                parsed.Error = BatchText::Utf8(
+                    BatchText::tr("option '%1' takes no value").arg(Quoted(option)));
             continue;
         }
         if (equals == std::string::npos && i + 1 == arguments.size()) {
-            parsed.Error = "option '" + option + "' needs a value";
+            parsed.Error =
+                BatchText::Utf8(BatchText::tr("option '%1' needs a value").arg(Quoted(option)));
             continue;
         }
         const std::string value =
@@ -216,23 +227,28 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
 }
 
 std::string CheckDirectories(const BatchOptions& options) {
-    const auto check = [](const std::string& role, const std::string& path, int access_mode,
-                          const char* want) -> std::string {
+    const auto check = [](const std::string& path, int access_mode, const QString& missing,
+                          const QString& refused) -> std::string {
         struct stat info {};
         if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return role + " '" + path + "' is not an existing directory";
+            return BatchText::Utf8(missing.arg(Quoted(path)));
         if (access(path.c_str(), access_mode) != 0)
-            return role + " '" + path + "' cannot be " + want;
+            return BatchText::Utf8(refused.arg(Quoted(path)));
         return {};
     };
-    std::string error = check("SOURCE_DIR", options.Search.SourceDirectory, R_OK | X_OK, "read");
+    std::string error = check(options.Search.SourceDirectory, R_OK | X_OK,
+                              BatchText::tr("SOURCE_DIR '%1' is not an existing directory"),
+                              BatchText::tr("SOURCE_DIR '%1' cannot be read"));
     if (error.empty())
-        error = check("TARGET_DIR", options.Conversion.TargetDirectory, W_OK | X_OK, "written");
+        error = check(options.Conversion.TargetDirectory, W_OK | X_OK,
+                      BatchText::tr("TARGET_DIR '%1' is not an existing directory"),
+                      BatchText::tr("TARGET_DIR '%1' cannot be written"));
     return error;
 }
 
 std::string BatchUsage() {
-    return R"usage(Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
+    return BatchText::Utf8(
+        BatchText::tr(R"usage(Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
@@ -266,7 +282,7 @@ Options:
 
 Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
 Ctrl-C stops after the images in work are finished.
-)usage";
+)usage"));
 }
 
 } // namespace bildorax

@@ -1,8 +1,8 @@
 #include "BatchRun.h"
 
+#include "BatchText.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
-#include "conversion/ConversionOutcome.h"
 #include "conversion/ConversionPlan.h"
 
 #include <cstdio>
@@ -12,9 +12,24 @@
 namespace bildorax {
 namespace {
 
+void PrintLine(const QString& text) {
+    std::puts(BatchText::Utf8(text).c_str());
+}
+
 int ReportCancelled() {
-    std::puts(DescribeOutcome(ConversionCancelled, 0).Text.c_str());
+    PrintLine(BatchText::tr("Creating the image files was cancelled!"));
     return Interrupted;
+}
+
+void ReportOutcome(std::int32_t result, std::size_t entryCount) {
+    if (result == ConversionCancelled)
+        ReportCancelled();
+    else if (result > 0)
+        PrintLine(BatchText::tr("%1 of %2 image files could not be created!")
+                      .arg(result)
+                      .arg(entryCount));
+    else
+        PrintLine(BatchText::tr("The new image files were created successfully"));
 }
 
 // False when a signal stopped the search.
@@ -26,7 +41,7 @@ bool Search(const BatchOptions& options, const FormatTable& table, RunToken& fla
         return false;
     SearchCallbacks callbacks;
     callbacks.Found = [&](const std::string& entry) { entries.push_back(entry); };
-    callbacks.Status = [&](const std::string& status) { display.Searching(status); };
+    callbacks.Status = [&](const std::string& folder) { display.Searching(folder); };
     SearchImages(options.Search, table, flag, token, callbacks);
     flag.Finish(token);
     return !watch.Interrupted();
@@ -76,12 +91,13 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         return AllWritten;
     }
     if (!options.Quiet)
-        std::printf("Es wurden insgesamt %zu Bilddateien gefunden.\n", settings.Entries.size());
+        PrintLine(BatchText::tr("%1 image files found.").arg(settings.Entries.size()));
 
     const std::int32_t result = Convert(settings, table, flag, watch, display);
-    std::puts(DescribeOutcome(result, settings.Entries.size()).Text.c_str());
+    ReportOutcome(result, settings.Entries.size());
     if (result > 0 && std::filesystem::exists(settings.ErrorLogPath))
-        std::printf("The images that failed are listed in %s\n", settings.ErrorLogPath.c_str());
+        PrintLine(BatchText::tr("The images that failed are listed in %1")
+                      .arg(QString::fromStdString(settings.ErrorLogPath)));
     return result == 0 ? AllWritten : result > 0 ? SomeFailed : Interrupted;
 }
 

@@ -1,5 +1,7 @@
 #include "ProgressDisplay.h"
 
+#include "BatchText.h"
+
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -66,9 +68,9 @@ void ProgressDisplay::DrawBar() {
     Draw(bar, current_);
 }
 
-void ProgressDisplay::Searching(const std::string& status) {
+void ProgressDisplay::Searching(const std::string& folder) {
     if (style_ == ProgressStyle::Bar)
-        Draw("", status);
+        Draw(BatchText::Utf8(BatchText::tr("Folder: ")), folder);
 }
 
 void ProgressDisplay::Begin(std::size_t total) {
@@ -89,8 +91,9 @@ void ProgressDisplay::Finished(const ImageOutcome& outcome) {
     if (style_ == ProgressStyle::Bar) {
         DrawBar();
     } else if (style_ == ProgressStyle::Lines) {
+        const std::string failed = BatchText::Utf8(BatchText::tr("- (failed)"));
         std::fprintf(out_, "[%zu/%zu] %s -> %s\n", done_, total_, outcome.SourcePath.c_str(),
-                     outcome.Written ? outcome.OutputPath.c_str() : "- (failed)");
+                     outcome.Written ? outcome.OutputPath.c_str() : failed.c_str());
         std::fflush(out_);
     }
 }

@@ -15,8 +15,8 @@ class ProgressDisplay {
 public:
     ProgressDisplay(ProgressStyle style, std::FILE* out);
 
-    // The search's "Verzeichnis: ..." line; shown by the bar only.
-    void Searching(const std::string& status);
+    // The folder the search has begun; shown by the bar only.
+    void Searching(const std::string& folder);
     void Begin(std::size_t total);
     void Started(const std::string& sourcePath);
     void Finished(const ImageOutcome& outcome);

@@ -1,0 +1,187 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de" sourcelanguage="en">
+<context>
+    <name>BatchText</name>
+    <message>
+        <source>Try &apos;bildorax-batch --help&apos; for more.</source>
+        <translation>Mehr mit &apos;bildorax-batch --help&apos;.</translation>
+    </message>
+    <message>
+        <source>invalid value &apos;%1&apos; for %2 (%3)</source>
+        <translation>ungültiger Wert &apos;%1&apos; für %2 (%3)</translation>
+    </message>
+    <message>
+        <source>all, bmp, jpeg, png, tiff or tga</source>
+        <translation>all, bmp, jpeg, png, tiff oder tga</translation>
+    </message>
+    <message>
+        <source>keep, bmp, jpeg or png</source>
+        <translation>keep, bmp, jpeg oder png</translation>
+    </message>
+    <message>
+        <source>--size and --percent cannot be combined</source>
+        <translation>--size und --percent schließen einander aus</translation>
+    </message>
+    <message>
+        <source>W or WxH, percent above 0</source>
+        <translation>B oder BxH, Prozent über 0</translation>
+    </message>
+    <message>
+        <source>WxH, pixels above 0</source>
+        <translation>BxH, Pixel über 0</translation>
+    </message>
+    <message>
+        <source>keep, append or number</source>
+        <translation>keep, append oder number</translation>
+    </message>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 bis %2</translation>
+    </message>
+    <message>
+        <source>SOURCE_DIR and TARGET_DIR are needed</source>
+        <translation>QUELLORDNER und ZIELORDNER fehlen</translation>
+    </message>
+    <message>
+        <source>unexpected argument &apos;%1&apos;</source>
+        <translation>unerwartetes Argument &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>a directory argument is empty</source>
+        <translation>ein Ordner-Argument ist leer</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>unbekannte Option &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; takes no value</source>
+        <translation>Option &apos;%1&apos; nimmt keinen Wert</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>Option &apos;%1&apos; braucht einen Wert</translation>
+    </message>
+    <message>
+        <source>SOURCE_DIR &apos;%1&apos; is not an existing directory</source>
+        <translation>QUELLORDNER &apos;%1&apos; ist kein vorhandener Ordner</translation>
+    </message>
+    <message>
+        <source>SOURCE_DIR &apos;%1&apos; cannot be read</source>
+        <translation>QUELLORDNER &apos;%1&apos; kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>TARGET_DIR &apos;%1&apos; is not an existing directory</source>
+        <translation>ZIELORDNER &apos;%1&apos; ist kein vorhandener Ordner</translation>
+    </message>
+    <message>
+        <source>TARGET_DIR &apos;%1&apos; cannot be written</source>
+        <translation>In ZIELORDNER &apos;%1&apos; kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
+
+Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
+Images that cannot be converted are listed in Bildorax_Error.txt in the
+current directory.
+
+Options:
+  --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
+  --no-subfolders                   search only SOURCE_DIR itself, not the
+                                    folders below it
+  --format keep|bmp|jpeg|png        output format (default keep: each image in
+                                    its own format; TIFF and TGA fail)
+  --size WxH                        resize to W x H pixels
+  --percent W[xH]                   resize each side by its own percentage
+                                    (one value: both sides); default no resize
+  --level 0..10                     JPEG level, 0 strongest compression, 10 best
+                                    quality (default 7)
+  --naming keep|append|number       output names: the source&apos;s name; prefix +
+                                    name + suffix; prefix + list number +
+                                    suffix (default append)
+  --prefix TEXT                     text before the name or number (default
+                                    empty)
+  --suffix TEXT                     text after the name or number (default
+                                    &quot;(New)&quot;)
+  --jobs N                          images converted at once (default: the
+                                    number of cores); the result is the same
+  --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
+                                    convert nothing (&quot;SOURCE -&gt; -&quot; for an image
+                                    that would not be written)
+  --quiet                           no progress display
+  -h, --help                        show this help
+
+Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
+Ctrl-C stops after the images in work are finished.
+</source>
+        <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
+
+Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
+um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
+im aktuellen Ordner.
+
+Optionen:
+  --type all|bmp|jpeg|png|tiff|tga  gesuchte Dateien (Vorgabe all)
+  --no-subfolders                   nur QUELLORDNER selbst durchsuchen, nicht
+                                    die Ordner darunter
+  --format keep|bmp|jpeg|png        Zielformat (Vorgabe keep: jedes Bild in
+                                    seinem eigenen Format; TIFF und TGA
+                                    scheitern)
+  --size BxH                        Größe auf B x H Pixel ändern
+  --percent B[xH]                   jede Seite um ihren eigenen Prozentsatz
+                                    ändern (ein Wert: beide Seiten); Vorgabe
+                                    keine Größenänderung
+  --level 0..10                     JPEG-Stufe, 0 stärkste Komprimierung, 10
+                                    beste Qualität (Vorgabe 7)
+  --naming keep|append|number       Zielnamen: der Name der Quelle; Präfix +
+                                    Name + Suffix; Präfix + Listennummer +
+                                    Suffix (Vorgabe append)
+  --prefix TEXT                     Text vor dem Namen oder der Nummer
+                                    (Vorgabe leer)
+  --suffix TEXT                     Text nach dem Namen oder der Nummer
+                                    (Vorgabe &quot;(New)&quot;)
+  --jobs N                          gleichzeitig umgewandelte Bilder (Vorgabe:
+                                    die Zahl der Kerne); das Ergebnis ist
+                                    dasselbe
+  --dry-run                         &quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und
+                                    nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
+                                    Bild, das nicht geschrieben würde)
+  --quiet                           keine Fortschrittsanzeige
+  -h, --help                        diese Hilfe zeigen
+
+Rückgabewert: 0 alle Bilder geschrieben, 1 einige gescheitert, 2 falscher
+Aufruf, 130 unterbrochen.
+Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
+</translation>
+    </message>
+    <message>
+        <source>Creating the image files was cancelled!</source>
+        <translation>Erstellen der Bilddateien abgebrochen!</translation>
+    </message>
+    <message>
+        <source>%1 of %2 image files could not be created!</source>
+        <translation>Beim erstellen der Bilddateien konnten %1 von %2 Bilddatein nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>The new image files were created successfully</source>
+        <translation>Erstellen der neuen Bilddateien erfolgreich</translation>
+    </message>
+    <message>
+        <source>%1 image files found.</source>
+        <translation>Es wurden insgesamt %1 Bilddateien gefunden.</translation>
+    </message>
+    <message>
+        <source>The images that failed are listed in %1</source>
+        <translation>Die nicht umgewandelten Bilder stehen in %1</translation>
+    </message>
+    <message>
+        <source>Folder: </source>
+        <translation>Verzeichnis: </translation>
+    </message>
+    <message>
+        <source>- (failed)</source>
+        <translation>- (fehlgeschlagen)</translation>
+    </message>
+</context>
+</TS>
