@@ -6,6 +6,7 @@
 
 #include <QFontInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 
 namespace bildorax::test {
@@ -31,6 +32,18 @@ TEST(FitWindowFont, ShrinksUntilTheNarrowestBoxFits) {
     FitWindowFont(window);
     EXPECT_TRUE(AllTextsFit(window));
     EXPECT_LT(window.font().pointSizeF(), 20);
+}
+
+// When even the smallest size is too wide, the window widens until the text fits.
+TEST(FitWindowFont, WidensTheWindowWhenNoSizeFits) {
+    QWidget window;
+    window.resize(200, 100);
+    auto* button = new QPushButton(QString(60, 'W'), &window);
+    const auto place = [button](QSize size) { button->setGeometry(0, 0, size.width() - 20, 25); };
+    place(window.size());
+    FitWindowFont(window, place);
+    EXPECT_TRUE(AllTextsFit(window));
+    EXPECT_GT(window.width(), 200);
 }
 
 class NoClippedTexts : public MainWindowTest {};
