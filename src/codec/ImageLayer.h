@@ -24,14 +24,21 @@ inline constexpr int DefaultQuality = 7;
 // slowest compression, for files that are archived; any other value gets its normal one.
 inline constexpr int PngMaxEffort = 10;
 
-// Largest pixel buffer (RowStride(w) * (h + 1) bytes) the layer will allocate for one image.
-// Larger images are refused as not loadable rather than exhausting memory: a 24 GiB machine
-// keeps several such images in flight.
+// Largest pixel buffer (RowStride(w) * (h + 1) bytes) the layer will allocate for one image, and
+// the most one image may take at once altogether: its pixels with the decoder's working memory
+// while it is read, or with its resized copy while it is resized. Larger images are refused as
+// not loadable rather than exhausting memory. All threads' images together keep to a total of
+// their own (MemoryBudget.h).
 inline constexpr std::size_t MaxImageBytes = std::size_t{1} << 30;
 
 // Bytes of one row of 24-bit pixels, padded to whole 32-bit words.
 constexpr std::size_t RowStride(std::int32_t width) {
     return 3 * static_cast<std::size_t>(width) + static_cast<std::size_t>(width) % 4;
+}
+
+// Bytes of a width x height pixel buffer, its spare row included.
+constexpr std::size_t PixelBufferBytes(std::int32_t width, std::int32_t height) {
+    return RowStride(width) * (static_cast<std::size_t>(height) + 1);
 }
 
 // True when a width x height image is within the layer's limits (both sides positive and the

@@ -1,12 +1,11 @@
 #include "CodecTables.h"
-#include "FileBytes.h"
 #include "JpegErrorManager.h"
-#include "JpegMemorySource.h"
+#include "JpegFileSource.h"
+#include "MemoryBudget.h"
 
 #include <algorithm>
 #include <memory>
 #include <new>
-#include <vector>
 
 namespace bildorax {
 namespace {
@@ -26,11 +25,12 @@ struct JpegState {
     // Safe on a decompressor that was never created or already failed.
     ~JpegState() { jpeg_destroy_decompress(&cinfo); }
 
-    std::vector<std::uint8_t> file;
     jpeg_decompress_struct cinfo{};
     JpegErrorManager errors{};
-    jpeg_source_mgr source{};
     jpeg_progress_mgr progress{};
+    JpegFileSource source{};
+    // libjpeg's working memory for the image, held until the decompressor is gone.
+    MemoryReservation memory;
     // libjpeg has no conversion from four inks to RGB, so such files arrive as CMYK and are
     // converted here.
     bool inks = false;
@@ -52,27 +52,57 @@ void ChooseOutput(JpegState& s) {
     cinfo.out_color_space = s.inks ? JCS_CMYK : JCS_EXT_BGR;
 }
 
+// What libjpeg allocates for decoding the image: a file of several scans keeps every
+// coefficient of the image (two bytes for each of a block's 64, in blocks padded to whole
+// MCUs), and any file a few rows of samples per component.
+std::size_t WorkingBytes(jpeg_decompress_struct& cinfo) {
+    const bool wholeImage = jpeg_has_multiple_scans(&cinfo) != 0;
+    std::size_t bytes = std::size_t{1} << 20;
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        const jpeg_component_info& component = cinfo.comp_info[c];
+        const auto padded = [](std::size_t blocks, int factor) {
+            return (blocks + factor - 1) / factor * factor;
+        };
+        bytes += std::size_t{cinfo.output_width} * 64;
+        if (wholeImage)
+            bytes += padded(component.width_in_blocks, component.h_samp_factor) *
+                     padded(component.height_in_blocks, component.v_samp_factor) * sizeof(JBLOCK);
+    }
+    return bytes;
+}
+
 // Reads the header and starts decompression, which for a progressive file reads every scan.
+// The file is read as a stream: its size costs nothing, and nothing after the image is read.
 // A fatal libjpeg error leaves through the jump of StartGuarded.
-bool Start(JpegState& s) {
+bool Start(JpegState& s, std::FILE* file) {
     jpeg_create_decompress(&s.cinfo);
     s.progress.progress_monitor = LimitScans;
     s.cinfo.progress = &s.progress;
-    AttachJpegMemorySource(&s.cinfo, s.source, s.file.data(), s.file.size());
+    AttachJpegFileSource(&s.cinfo, s.source, file);
     if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     ChooseOutput(s);
-    // Checked before libjpeg allocates anything for the image's size.
+    // Checked before libjpeg allocates anything for the image's size: the image's pixels and
+    // libjpeg's memory together must fit the image's share, and libjpeg is held to its part.
     jpeg_calc_output_dimensions(&s.cinfo);
     if (!ImageSizeAllowed(s.cinfo.output_width, s.cinfo.output_height))
         return false;
+    const std::size_t working = WorkingBytes(s.cinfo);
+    if (working >
+        MaxImageBytes - PixelBufferBytes(static_cast<std::int32_t>(s.cinfo.output_width),
+                                         static_cast<std::int32_t>(s.cinfo.output_height)))
+        return false;
+    s.memory = MemoryReservation::Take(working);
+    if (!s.memory)
+        return false;
+    s.cinfo.mem->max_memory_to_use = static_cast<long>(working);
     return jpeg_start_decompress(&s.cinfo) == TRUE;
 }
 
-bool StartGuarded(JpegState& s) {
+bool StartGuarded(JpegState& s, std::FILE* file) {
     if (setjmp(s.errors.jump) != 0)
         return false;
-    return Start(s);
+    return Start(s, file);
 }
 
 // a x b / 255 on levels of 0 to 255, rounded.
@@ -139,10 +169,8 @@ int Probe(std::FILE* file, const char*) {
     if (!s)
         return 0;
     std::rewind(file);
-    // No image the layer can hold needs more bytes than its pixels take.
-    s->file = ReadUpTo(file, MaxImageBytes);
     s->cinfo.err = JpegErrorsWithJump(s->errors);
-    if (s->file.size() < 2 || !StartGuarded(*s))
+    if (!StartGuarded(*s, file))
         return 0;
     state = std::move(s);
     return 1;

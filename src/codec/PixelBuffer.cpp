@@ -7,8 +7,8 @@ namespace bildorax {
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height) {
     if (width <= 0 || height <= 0 || width > INT32_MAX || height > INT32_MAX)
         return false;
-    const auto stride = RowStride(static_cast<std::int32_t>(width));
-    return stride * static_cast<std::size_t>(height + 1) <= MaxImageBytes;
+    return PixelBufferBytes(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)) <=
+           MaxImageBytes;
 }
 
 void PixelBuffer::Recycle::operator()(std::uint8_t* p) const {
@@ -19,13 +19,16 @@ PixelBuffer PixelBuffer::Allocate(std::int32_t width, std::int32_t height) {
     PixelBuffer buffer;
     if (!ImageSizeAllowed(width, height))
         return buffer;
+    MemoryReservation memory = MemoryReservation::Take(PixelBufferBytes(width, height));
+    if (!memory)
+        return buffer;
     // Black, so pixels a decoder does not write stay black, never stale memory.
-    const PixelBlock block =
-        TakePixelBlock(RowStride(width) * (static_cast<std::size_t>(height) + 1));
+    const PixelBlock block = TakePixelBlock(PixelBufferBytes(width, height));
     buffer.bytes_ = {block.bytes, Recycle{block.capacity}};
     if (buffer.bytes_) {
         buffer.width_ = width;
         buffer.height_ = height;
+        buffer.memory_ = std::move(memory);
     }
     return buffer;
 }

@@ -4,6 +4,7 @@
 // straight from it; it is never copied as a whole.
 
 #include "ImageLayer.h"
+#include "MemoryBudget.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,8 @@ public:
     PixelBuffer() = default;
 
     // A black buffer for width x height pixels, or an empty one when the size is not allowed or
-    // the memory cannot be had.
+    // the memory cannot be had. Its share of the memory budget is taken first, which may wait
+    // for other threads (MemoryBudget.h).
     static PixelBuffer Allocate(std::int32_t width, std::int32_t height);
 
     explicit operator bool() const { return bytes_ != nullptr; }
@@ -35,6 +37,8 @@ private:
         std::size_t capacity;
         void operator()(std::uint8_t* p) const;
     };
+    // Declared first, so that it is handed back only once the memory is.
+    MemoryReservation memory_;
     std::unique_ptr<std::uint8_t[], Recycle> bytes_;
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;

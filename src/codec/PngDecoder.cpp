@@ -38,6 +38,11 @@ struct PngState {
 
 thread_local PngState state;
 
+// libpng would print its errors and warnings to standard error; a file that fails is reported
+// by the run instead.
+[[noreturn]] void JumpBack(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 bool ReadHeaderGuarded(png_structp png, png_infop info, std::FILE* file) {
@@ -101,7 +106,7 @@ int Probe(std::FILE* file, const char*) {
     if (std::fread(signature, 1, SignatureBytes, file) != SignatureBytes ||
         png_sig_cmp(signature, 0, SignatureBytes) != 0)
         return 0;
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, IgnoreWarning);
+    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, JumpBack, IgnoreWarning);
     if (state.png == nullptr)
         return 0;
     state.info = png_create_info_struct(state.png);

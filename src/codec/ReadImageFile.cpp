@@ -1,8 +1,12 @@
 #include "CodecTables.h"
 #include "ImageStore.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bildorax {
 namespace {
@@ -13,10 +17,27 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 // Icon and cursor files (reserved 0, type 1 or 2, at least one entry) have no reader here; the
-// check keeps a cursor, whose third byte is 2, from being taken for a TGA file.
-bool LooksLikeIconOrCursor(const unsigned char (&head)[6], std::size_t length) {
-    return length == 6 && head[0] == 0 && head[1] == 0 && (head[2] == 1 || head[2] == 2) &&
-           head[3] == 0 && (head[4] != 0 || head[5] != 0);
+// check keeps a cursor, whose third byte is 2, from being taken for a TGA file. A TGA file can
+// start the same way (no identification, no colour map, a colour map length), so only a file
+// whose first directory entry is sound (reserved byte 0, its image inside the file, after the
+// directory) counts as an icon or cursor, and any other goes on to the readers.
+bool LooksLikeIconOrCursor(std::FILE* file) {
+    unsigned char head[22] = {};
+    std::rewind(file);
+    if (std::fread(head, 1, sizeof head, file) != sizeof head || head[0] != 0 || head[1] != 0 ||
+        (head[2] != 1 && head[2] != 2) || head[3] != 0)
+        return false;
+    const auto word = [&](int at) {
+        return std::uint32_t{head[at]} | std::uint32_t{head[at + 1]} << 8 |
+               std::uint32_t{head[at + 2]} << 16 | std::uint32_t{head[at + 3]} << 24;
+    };
+    const std::uint64_t entries = head[4] | head[5] << 8;
+    const std::uint64_t size = word(14);
+    const std::uint64_t offset = word(18);
+    struct stat info {};
+    return entries != 0 && head[9] == 0 && offset >= 6 + 16 * entries &&
+           fstat(fileno(file), &info) == 0 &&
+           offset + size <= static_cast<std::uint64_t>(info.st_size);
 }
 
 // Runs the first decoder of `decoders` that accepts the file into a new image.
@@ -37,22 +58,37 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
     return 0;
 }
 
+// The file for reading, provided it is a regular file. Opening never waits: a FIFO put where an
+// image was found opens at once and is then refused like a folder or a device.
+FilePtr OpenRegularFile(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        file = fdopen(fd, "rb");
+    if (file == nullptr)
+        close(fd);
+    return FilePtr(file);
+}
+
 } // namespace
 
 Image ReadImageFile(const char* path) {
     if (path == nullptr || *path == '\0')
         return 0;
-    FilePtr file(std::fopen(path, "rb"));
+    FilePtr file = OpenRegularFile(path);
     if (!file)
         return 0;
-    unsigned char head[6] = {};
+    unsigned char head[2] = {};
     const std::size_t length = std::fread(head, 1, sizeof head, file.get());
 
-    if (length >= 2 && head[0] == 'B' && head[1] == 'M') {
+    if (length == 2 && head[0] == 'B' && head[1] == 'M') {
         const ImageDecoder* bmp[] = {&BmpDecoder};
         return Decode(file.get(), path, bmp, 1);
     }
-    if (LooksLikeIconOrCursor(head, length))
+    if (LooksLikeIconOrCursor(file.get()))
         return 0;
 
     const ImageDecoder* decoders[CodecTableCapacity];

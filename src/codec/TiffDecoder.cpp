@@ -1,9 +1,15 @@
 #include "CodecTables.h"
+#include "MemoryBudget.h"
+#include "ReaderNotice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <string>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace bildorax {
 namespace {
@@ -18,11 +24,14 @@ struct TiffState {
         if (tiff != nullptr)
             TIFFClose(tiff);
         tiff = nullptr;
+        memory.Release();
     }
 
     TIFF* tiff = nullptr;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
+    std::uint32_t bandRows = 0; // rows decoded at once
+    MemoryReservation memory;   // for the band and libtiff's buffers
 };
 
 thread_local TiffState state;
@@ -32,14 +41,21 @@ struct FreeRaster {
 };
 
 // libtiff's own allocations are held to the layer's cap, so a crafted directory cannot make it
-// reserve more for a strip or a tag than any image the layer takes.
-TIFF* OpenTiff(const char* path) {
+// reserve more for a strip or a tag than any image the layer takes. libtiff reads the file the
+// reader already opened and checked (a copy of its descriptor, which libtiff closes), never the
+// path again: what stands there now may be something else.
+TIFF* OpenTiff(std::FILE* file, const char* path) {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (options == nullptr)
         return nullptr;
     TIFFOpenOptionsSetMaxSingleMemAlloc(options, MaxImageBytes);
+    TIFF* tiff = nullptr;
+    // The copy shares the file's position, from which libtiff reads the header.
+    const int fd = fcntl(fileno(file), F_DUPFD_CLOEXEC, 0);
     // The "b" of a C stream mode would ask libtiff for big-endian output: read mode is "r".
-    TIFF* tiff = TIFFOpenExt(path, "r", options);
+    if (fd >= 0 &&
+        (lseek(fd, 0, SEEK_SET) != 0 || (tiff = TIFFFdOpenExt(fd, path, "r", options)) == nullptr))
+        close(fd);
     TIFFOpenOptionsFree(options);
     return tiff;
 }
@@ -53,9 +69,50 @@ void Release() {
     state.Release();
 }
 
-int Probe(std::FILE*, const char* path) {
+// Rows read at once: whole strips or rows of tiles, as many as fit a few MiB of RGBA, since
+// libtiff decodes a strip or tile from its start for every call.
+std::uint32_t BandRows(TIFF* tiff, std::uint32_t width, std::uint32_t height) {
+    constexpr std::uint64_t BandTarget = std::uint64_t{4} << 20;
+    std::uint32_t unit = 0;
+    if (TIFFIsTiled(tiff))
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &unit);
+    else
+        TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &unit);
+    unit = std::clamp<std::uint32_t>(unit, 1, height);
+    const std::uint64_t units = BandTarget / (std::uint64_t{width} * 4 * unit);
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(height, unit * std::max<std::uint64_t>(units, 1)));
+}
+
+// The band as RGBA words, and libtiff's buffers for a strip or tile of every plane, encoded and
+// decoded.
+std::uint64_t BandBytes(TIFF* tiff, std::uint32_t width, std::uint32_t rows) {
+    std::uint16_t planar = PLANARCONFIG_CONTIG;
+    std::uint16_t samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const std::uint64_t unit = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff) : TIFFStripSize64(tiff);
+    const std::uint64_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    return std::uint64_t{width} * rows * 4 + 2 * unit * planes;
+}
+
+// Holds the working memory the image needs besides its pixels, or refuses it.
+bool ReserveBand(TiffState& s) {
+    if (!ImageSizeAllowed(s.width, s.height))
+        return false;
+    s.bandRows = BandRows(s.tiff, s.width, s.height);
+    const std::uint64_t band = BandBytes(s.tiff, s.width, s.bandRows);
+    const std::size_t pixels =
+        PixelBufferBytes(static_cast<std::int32_t>(s.width), static_cast<std::int32_t>(s.height));
+    if (band > MaxImageBytes - pixels)
+        return false;
+    s.memory = MemoryReservation::Take(static_cast<std::size_t>(band));
+    return static_cast<bool>(s.memory);
+}
+
+int Probe(std::FILE* file, const char* path) {
     Release();
-    TIFF* tiff = OpenTiff(path);
+    TIFF* tiff = OpenTiff(file, path);
     if (tiff == nullptr)
         return 0;
     std::uint32_t width = 0;
@@ -64,8 +121,9 @@ int Probe(std::FILE*, const char* path) {
     TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
     TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
     TIFFGetField(tiff, TIFFTAG_COMPRESSION, &compression);
-    std::printf("TIFF: %dx%d - Compression: %d\n", static_cast<int>(width),
-                static_cast<int>(height), compression);
+    ReaderNotice("TIFF: " + std::to_string(static_cast<int>(width)) + "x" +
+                 std::to_string(static_cast<int>(height)) +
+                 " - Compression: " + std::to_string(compression));
     if (CompressionRefused(compression)) {
         TIFFClose(tiff);
         return 0;
@@ -73,6 +131,10 @@ int Probe(std::FILE*, const char* path) {
     state.tiff = tiff;
     state.width = width;
     state.height = height;
+    if (!ReserveBand(state)) {
+        Release();
+        return 0;
+    }
     return 1;
 }
 
@@ -90,17 +152,41 @@ void RasterToBgr(const std::uint32_t* raster, std::uint32_t width, std::uint32_t
     }
 }
 
-// Only the first image of the file is read. The raster starts black, so strips libtiff cannot
-// decode stay black; a read that fails as a whole writes nothing.
+// The file's rows go upside down into the picture when they run from the bottom.
+bool BottomUp(std::uint16_t orientation) {
+    return orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT ||
+           orientation == ORIENTATION_LEFTBOT || orientation == ORIENTATION_RIGHTBOT;
+}
+
+// Reads band after band of the file's rows (a band in the file's top-down order comes out
+// upright within itself) and places each where it belongs in the picture. A band libtiff cannot
+// decode stays black; a read that fails as a whole writes nothing from there on.
+void ReadBands(const TiffState& s, std::uint8_t* buffer, std::size_t stride) {
+    TIFFRGBAImage image{};
+    char message[1024];
+    if (!TIFFRGBAImageOK(s.tiff, message) || !TIFFRGBAImageBegin(&image, s.tiff, 0, message))
+        return;
+    image.req_orientation = ORIENTATION_TOPLEFT;
+    const std::size_t bandWords = std::size_t{s.width} * s.bandRows;
+    std::unique_ptr<std::uint32_t[], FreeRaster> raster(
+        static_cast<std::uint32_t*>(std::malloc(bandWords * sizeof(std::uint32_t))));
+    for (std::uint32_t row = 0; raster && row < s.height; row += s.bandRows) {
+        const std::uint32_t rows = std::min(s.bandRows, s.height - row);
+        std::fill_n(raster.get(), bandWords, 0);
+        image.row_offset = static_cast<int>(row);
+        image.col_offset = 0;
+        if (TIFFRGBAImageGet(&image, raster.get(), s.width, rows) == 0)
+            break;
+        const std::uint32_t top = BottomUp(image.orientation) ? s.height - row - rows : row;
+        RasterToBgr(raster.get(), s.width, rows, buffer + top * stride, stride);
+    }
+    TIFFRGBAImageEnd(&image);
+}
+
+// Only the first image of the file is read.
 void Decode(std::uint8_t* buffer, std::size_t stride) {
-    const std::uint32_t width = state.width;
-    const std::uint32_t height = state.height;
-    std::unique_ptr<std::uint32_t[], FreeRaster> raster(static_cast<std::uint32_t*>(
-        std::calloc(std::size_t{width} * height, sizeof(std::uint32_t))));
-    if (state.tiff != nullptr && raster &&
-        TIFFReadRGBAImageOriented(state.tiff, width, height, raster.get(), ORIENTATION_TOPLEFT,
-                                  0) != 0)
-        RasterToBgr(raster.get(), width, height, buffer, stride);
+    if (state.tiff != nullptr)
+        ReadBands(state, buffer, stride);
     Release();
 }
 

@@ -4,6 +4,8 @@
 #include <climits>
 #include <gtest/gtest.h>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bildorax::test {
 namespace {
@@ -58,6 +60,18 @@ TEST(ImageSizeAllowed, EndsExactlyAtTheBufferCap) {
 }
 
 using ImageRegistryTest = ImageTest;
+
+// A FIFO, say one put where an image was found, has no writer: reading it would wait forever.
+TEST_F(ImageRegistryTest, OnlyRegularFilesAreReadAndNothingWaits) {
+    alarm(10);
+    TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.png");
+    std::filesystem::create_symlink("/dev/zero", dir.path() / "device.png");
+    for (const char* name : {"pipe.png", "folder.png", "device.png"})
+        EXPECT_EQ(ReadImageFile(dir.file(name).c_str()), 0u) << name;
+    alarm(0);
+}
 
 TEST_F(ImageRegistryTest, HandlesAreNeverZeroAndNeverReused) {
     std::set<Image> seen;

@@ -1,6 +1,8 @@
 #include "DecoderFixtures.h"
 
 #include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bildorax::test {
 namespace {
@@ -80,6 +82,33 @@ TEST_F(JpegDecoderTest, ProgressiveFileWithEndlessScansIsRefused) {
     EXPECT_EQ(Read(repeatLastScan(600)), 0u) << "610 scans";
 }
 
+// The reader streams the file instead of copying it: image data that begins after more than the
+// image cap of other segments is read, not cut off with the copy.
+TEST_F(JpegDecoderTest, AFileLargerThanTheImageCapIsReadWhole) {
+    const Bytes intact = Fixture("testorig.jpg");
+    const Image whole = Read(intact, "intact.jpg");
+    ASSERT_NE(whole, 0u);
+    TempDir dir;
+    const std::string path = dir.file("padded.jpg");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    // Application segments of the largest size, their contents left as holes of the file.
+    constexpr std::uint64_t segment = 2 + 0xFFFF;
+    const std::uint8_t segmentHead[] = {0xFF, 0xEF, 0xFF, 0xFF};
+    std::uint64_t at = 2;
+    bool written = pwrite(fd, intact.data(), 2, 0) == 2;
+    for (; written && at < MaxImageBytes + segment; at += segment)
+        written = pwrite(fd, segmentHead, sizeof segmentHead, static_cast<off_t>(at)) == 4;
+    const auto rest = static_cast<ssize_t>(intact.size() - 2);
+    written = written && pwrite(fd, intact.data() + 2, static_cast<std::size_t>(rest),
+                                static_cast<off_t>(at)) == rest;
+    close(fd);
+    ASSERT_TRUE(written);
+    const Image image = ReadImageFile(path.c_str());
+    ASSERT_NE(image, 0u);
+    EXPECT_EQ(PixelChecksum(image), PixelChecksum(whole));
+}
+
 struct DamagedJpeg {
     const char* name;
     Bytes (*make)();
@@ -120,6 +149,9 @@ const DamagedJpeg damagedJpegs[] = {
      [] { return WithFrameSize("testorig.jpg", StartOfFrame, 65000, 65000); }},
     {"ProgressiveBeyondTheLayersCap",
      [] { return WithFrameSize("video-001.progressive.jpeg", ProgressiveFrame, 60000, 60000); }},
+    // Its pixels fit the cap, but not together with libjpeg's coefficients of the whole image.
+    {"ProgressiveWithCoefficientsBeyondTheCap",
+     [] { return WithFrameSize("video-001.progressive.jpeg", ProgressiveFrame, 18900, 18900); }},
     {"ZeroHeight", [] { return WithFrameSize("testorig.jpg", StartOfFrame, 227, 0); }},
 };
 

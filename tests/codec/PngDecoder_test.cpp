@@ -125,10 +125,13 @@ const BrokenPng brokenPngs[] = {
 
 class PngBroken : public DecoderTestWithParam<BrokenPng> {};
 
+// libpng's messages stay out of standard error: the run reports failed files itself.
 TEST_P(PngBroken, FailsOrLoadsWhatCanBeRead) {
     const BrokenPng& broken = GetParam();
+    ::testing::internal::CaptureStderr();
     const Image image =
         ReadImageFile(TestDataPath(std::string("png/broken/") + broken.file).c_str());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
     if (*broken.loadsAs == '\0') {
         EXPECT_EQ(image, 0u);
         return;

@@ -357,6 +357,20 @@ TEST_F(TgaDecoderTest, CursorAndIconFilesFail) {
     EXPECT_NE(Read(cursor, "pointer.cur"), 0u);
 }
 
+// Type 2 with a colour map length but no colour map starts like a cursor directory; its
+// "entry" points far past the file's end, so the TGA rule decides.
+TEST_F(TgaDecoderTest, TrueColourWithAColourMapLengthIsNoCursor) {
+    std::vector<std::uint8_t> file{0, 0, 2, 0, 0, 2, 0, 24, 0, 0, 0, 0, 2, 0, 2, 0, 24, 0x20};
+    file.resize(file.size() + 6, 0); // the unused colour map: two entries of 3 bytes
+    for (std::uint8_t level : {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120})
+        file.push_back(level);
+    const Image image = Read(file, "map.tga");
+    ASSERT_NE(image, 0u);
+    EXPECT_EQ(CurrentImageWidth(), 2);
+    EXPECT_EQ(PixelAt(image, 0, 0), (Bgr{10, 20, 30}));
+    EXPECT_EQ(PixelAt(image, 1, 1), (Bgr{100, 110, 120}));
+}
+
 TEST_F(TgaDecoderTest, LoadsWhateverItsName) {
     const std::vector<std::uint8_t> file = ReadBytes(TestDataPath("tga/CTC24.TGA"));
     const std::vector<PixelReference> references = LoadPixelReferences("tga");

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 #ifdef BILDORAX_FUZZ_REGISTER
     bildorax::BILDORAX_FUZZ_REGISTER();
 #endif
-    // A file in memory: readers that open the path themselves, like libtiff, see the same bytes.
+    // A file in memory, reached through a path as a run reaches its files.
     inputFile = memfd_create("fuzz-input", 0);
     inputPath = "/proc/self/fd/" + std::to_string(inputFile);
     return inputFile < 0;

@@ -1,0 +1,46 @@
+#pragma once
+// The memory images may take. Each image stays within MaxImageBytes for everything it needs at
+// once (the decoder's working memory, its pixels, a resized copy): the images of one thread are
+// counted together, and a thread works on one image at a time. All threads together stay within
+// a total, so that running more jobs never multiplies the worst case: a thread whose image does
+// not fit waits until others release theirs.
+
+#include <cstddef>
+
+namespace bildorax {
+
+class MemoryReservation {
+public:
+    MemoryReservation() = default;
+
+    // `bytes` of the total for the calling thread. Waits while the other threads hold too much;
+    // an empty reservation when the thread's images would exceed MaxImageBytes with it. No thread
+    // waits forever: a lone thread takes what it asks for, and when every thread that holds
+    // memory is waiting for more, the one that waited longest goes ahead.
+    static MemoryReservation Take(std::size_t bytes);
+
+    MemoryReservation(MemoryReservation&& other) noexcept;
+    MemoryReservation& operator=(MemoryReservation&& other) noexcept;
+    ~MemoryReservation();
+
+    explicit operator bool() const { return taken_; }
+    std::size_t bytes() const { return bytes_; }
+    // Hands back all of the reservation.
+    void Release();
+
+private:
+    unsigned long long holder_ = 0; // the thread that took it, by the budget's own numbering
+    std::size_t bytes_ = 0;
+    bool taken_ = false;
+};
+
+// The smaller of half the machine's memory and four images at the cap.
+std::size_t DefaultImageMemoryTotal();
+
+// Sets the total all threads' images may hold at once. Only while no image is held.
+void SetImageMemoryTotal(std::size_t bytes);
+
+// What all threads hold now.
+std::size_t ImageMemoryInUse();
+
+} // namespace bildorax
