@@ -17,7 +17,9 @@ How a reference is made, by the method the table names (the decoders come from
                dropping the bits sBIT calls insignificant); samples of more than 8 bits keep
                their top 8 bits; 1, 2 and 4-bit gray is scaled to 0..255
   tiff2rgba    tiff2rgba -n -c none FILE OUT.tif; tifftopnm OUT.tif  (libtiff's RGBA interface,
-               first image, alpha dropped)
+               first image, alpha dropped); a file with an Orientation tag other than 1 is
+               decoded from a copy whose tag tiffset made 1, so the rows come as stored, which
+               is how the reader delivers them unless it is asked to turn them upright
   tgatoppm     tgatoppm FILE  (netpbm); 16-bit files come out with maxval 31 and are multiplied
                by 8, which is the TGA reader's rule (five bits per channel in the high bits,
                white is 248). tgatoppm, like that reader, ignores the right-to-left bit.
@@ -166,8 +168,20 @@ def pngtopnm(path):
         return pnm_to_bgr(run("pngtopnm", copy))
 
 
+def tiff_orientation(path):
+    """The Orientation tag of the first directory; 1 when it is absent."""
+    dump = run("tiffdump", path, accepted=(0, 1)).decode(errors="replace")
+    match = re.search(r"Orientation \(274\) \S+ \(\d+\) 1<(\d+)>", dump.split("Directory 1:")[0])
+    return int(match[1]) if match else 1
+
+
 def tiff2rgba(path):
     with tempfile.TemporaryDirectory() as scratch:
+        if tiff_orientation(path) != 1:
+            stored = pathlib.Path(scratch) / "stored.tif"
+            stored.write_bytes(path.read_bytes())
+            run("tiffset", "-s", "274", "1", stored)
+            path = stored
         rgb = pathlib.Path(scratch) / "rgb.tif"
         run("tiff2rgba", "-n", "-c", "none", path, rgb)
         return pnm_to_bgr(run("tifftopnm", rgb))

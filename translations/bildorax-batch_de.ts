@@ -104,6 +104,9 @@ Options:
                                     empty)
   --suffix TEXT                     text after the name or number (default
                                     &quot;(New)&quot;)
+  --no-rotate                       keep photos&apos; pixels as stored instead of
+                                    turning them upright by their orientation
+                                    tag (EXIF, TIFF)
   --jobs N                          images converted at once (default: the
                                     number of cores); the result is the same
   --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
@@ -141,6 +144,9 @@ Optionen:
                                     (Vorgabe leer)
   --suffix TEXT                     Text nach dem Namen oder der Nummer
                                     (Vorgabe &quot;(New)&quot;)
+  --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
+                                    statt sie nach ihrer Ausrichtung (EXIF,
+                                    TIFF) aufzurichten
   --jobs N                          gleichzeitig umgewandelte Bilder (Vorgabe:
                                     die Zahl der Kerne); das Ergebnis ist
                                     dasselbe

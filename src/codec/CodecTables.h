@@ -3,6 +3,7 @@
 // by any thread afterwards.
 
 #include "ImageLayer.h"
+#include "ImageMetadata.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +23,9 @@ struct ImageDecoder {
     std::int32_t (*ProbedHeight)();
     // Releases the state of an accepting Probe whose image will not be decoded.
     void (*Release)();
+    // What the accepted file says beside its pixels, called between Probe and Decode; nullptr
+    // for formats that carry nothing of the kind. Decode then delivers the pixels as stored.
+    void (*Describe)(ImageMetadata& found) = nullptr;
 };
 
 // A writer of one file format. Encode writes the rows (top row first, `stride` bytes apart,

@@ -51,7 +51,14 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 // on the main thread before any other thread uses the layer.
 void InitImageLayer();
 
-Image ReadImageFile(const char* path);
+// What the read path does to a photo after decoding; the conversion run chooses it per image.
+// The defaults read the pixels as the file stores them.
+struct ReadOptions {
+    // Turn and mirror the picture upright by its EXIF or TIFF orientation.
+    bool Upright = false;
+};
+
+Image ReadImageFile(const char* path, const ReadOptions& options = {});
 std::int32_t CurrentImageWidth();
 std::int32_t CurrentImageHeight();
 // Returns non-zero (the image's handle) on success, 0 when the image is unknown or the new size

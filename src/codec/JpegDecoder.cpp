@@ -1,9 +1,11 @@
 #include "CodecTables.h"
+#include "ExifBlock.h"
 #include "JpegErrorManager.h"
 #include "JpegFileSource.h"
 #include "MemoryBudget.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -17,6 +19,10 @@ constexpr JDIMENSION RowsPerCall = 16;
 // Each scan of a progressive file is a pass over the whole image, so a crafted file with
 // thousands of tiny scans would stall a run; real encoders write about a dozen.
 constexpr int MaxScans = 500;
+constexpr int ExifMarker = JPEG_APP0 + 1;
+constexpr unsigned char ExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
+// libjpeg keeps at most this much of a saved marker: a segment's whole payload.
+constexpr unsigned MaxSegmentBytes = 0xFFFF;
 
 struct JpegState {
     JpegState() = default;
@@ -34,6 +40,7 @@ struct JpegState {
     // libjpeg has no conversion from four inks to RGB, so such files arrive as CMYK and are
     // converted here.
     bool inks = false;
+    ImageMetadata metadata;
 };
 
 thread_local std::unique_ptr<JpegState> state;
@@ -71,6 +78,21 @@ std::size_t WorkingBytes(jpeg_decompress_struct& cinfo) {
     return bytes;
 }
 
+bool StartsWith(const jpeg_saved_marker_ptr marker, const unsigned char* signature,
+                std::size_t length) {
+    return marker->data_length >= length && std::memcmp(marker->data, signature, length) == 0;
+}
+
+// The first Exif segment's block; libjpeg frees the saved segments with the image, so what is
+// kept is copied.
+void TakeMarkers(JpegState& s) {
+    for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m != nullptr; m = m->next)
+        if (m->marker == ExifMarker && s.metadata.Exif.empty() &&
+            StartsWith(m, ExifSignature, sizeof ExifSignature))
+            s.metadata.Exif.assign(m->data + sizeof ExifSignature, m->data + m->data_length);
+    s.metadata.Orientation = ExifOrientation(s.metadata.Exif.data(), s.metadata.Exif.size());
+}
+
 // Reads the header and starts decompression, which for a progressive file reads every scan.
 // The file is read as a stream: its size costs nothing, and nothing after the image is read.
 // A fatal libjpeg error leaves through the jump of StartGuarded.
@@ -79,8 +101,10 @@ bool Start(JpegState& s, std::FILE* file) {
     s.progress.progress_monitor = LimitScans;
     s.cinfo.progress = &s.progress;
     AttachJpegFileSource(&s.cinfo, s.source, file);
+    jpeg_save_markers(&s.cinfo, ExifMarker, MaxSegmentBytes);
     if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
+    TakeMarkers(s);
     ChooseOutput(s);
     // Checked before libjpeg allocates anything for the image's size: the image's pixels and
     // libjpeg's memory together must fit the image's share, and libjpeg is held to its part.
@@ -176,6 +200,11 @@ int Probe(std::FILE* file, const char*) {
     return 1;
 }
 
+void Describe(ImageMetadata& found) {
+    if (state)
+        found = std::move(state->metadata);
+}
+
 void Decode(std::uint8_t* buffer, std::size_t stride) {
     if (state)
         ReadRowsGuarded(*state, buffer, stride);
@@ -194,7 +223,8 @@ std::int32_t ProbedHeight() {
 
 // The table refuses a second registration of the same entry points.
 void RegisterJpegDecoder() {
-    static constexpr ImageDecoder JpegDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    static constexpr ImageDecoder JpegDecoder{Probe,        Decode,  ProbedWidth,
+                                              ProbedHeight, Release, Describe};
     RegisterDecoder(JpegDecoder);
 }
 

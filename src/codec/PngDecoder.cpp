@@ -1,4 +1,5 @@
 #include "CodecTables.h"
+#include "ExifBlock.h"
 
 #include <csetjmp>
 #include <png.h>
@@ -125,6 +126,18 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
     Release();
 }
 
+// An eXIf chunk counts only before the image data: libpng reads it there, and a viewer that
+// shows the picture while it loads has to know its orientation by then.
+void Describe(ImageMetadata& found) {
+    if (state.png == nullptr)
+        return;
+    png_uint_32 size = 0;
+    png_bytep exif = nullptr;
+    if (png_get_eXIf_1(state.png, state.info, &size, &exif) != 0 && exif != nullptr)
+        found.Exif.assign(exif, exif + size);
+    found.Orientation = ExifOrientation(found.Exif.data(), found.Exif.size());
+}
+
 std::int32_t ProbedWidth() {
     return static_cast<std::int32_t>(state.width);
 }
@@ -137,7 +150,8 @@ std::int32_t ProbedHeight() {
 
 // The table refuses a second registration of the same entry points.
 void RegisterPngDecoder() {
-    static constexpr ImageDecoder PngDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    static constexpr ImageDecoder PngDecoder{Probe,        Decode,  ProbedWidth,
+                                             ProbedHeight, Release, Describe};
     RegisterDecoder(PngDecoder);
 }
 

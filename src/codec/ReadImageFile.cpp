@@ -1,5 +1,6 @@
 #include "CodecTables.h"
 #include "ImageStore.h"
+#include "Orientation.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,8 +41,14 @@ bool LooksLikeIconOrCursor(std::FILE* file) {
            offset + size <= static_cast<std::uint64_t>(info.st_size);
 }
 
+// The photo step between decoding and the rest of the run: the pixels as the options want them.
+bool PreparePhoto(PixelBuffer& pixels, const ImageMetadata& found, const ReadOptions& options) {
+    return !options.Upright || TurnUpright(pixels, found.Orientation);
+}
+
 // Runs the first decoder of `decoders` that accepts the file into a new image.
-Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count) {
+Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
+             const ReadOptions& options) {
     for (int i = 0; i < count; ++i) {
         const ImageDecoder& decoder = *decoders[i];
         std::rewind(file);
@@ -52,7 +59,12 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
             decoder.Release();
             return 0;
         }
+        ImageMetadata found;
+        if (decoder.Describe != nullptr)
+            decoder.Describe(found);
         decoder.Decode(pixels.data(), pixels.stride());
+        if (!PreparePhoto(pixels, found, options))
+            return 0;
         return AdoptPixels(std::move(pixels));
     }
     return 0;
@@ -75,7 +87,7 @@ FilePtr OpenRegularFile(const char* path) {
 
 } // namespace
 
-Image ReadImageFile(const char* path) {
+Image ReadImageFile(const char* path, const ReadOptions& options) {
     if (path == nullptr || *path == '\0')
         return 0;
     FilePtr file = OpenRegularFile(path);
@@ -86,7 +98,7 @@ Image ReadImageFile(const char* path) {
 
     if (length == 2 && head[0] == 'B' && head[1] == 'M') {
         const ImageDecoder* bmp[] = {&BmpDecoder};
-        return Decode(file.get(), path, bmp, 1);
+        return Decode(file.get(), path, bmp, 1, options);
     }
     if (LooksLikeIconOrCursor(file.get()))
         return 0;
@@ -95,7 +107,7 @@ Image ReadImageFile(const char* path) {
     const int count = DecoderCount();
     for (int i = 0; i < count; ++i)
         decoders[i] = &DecoderAt(i);
-    return Decode(file.get(), path, decoders, count);
+    return Decode(file.get(), path, decoders, count, options);
 }
 
 } // namespace bildorax

@@ -31,7 +31,8 @@ struct TiffState {
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t bandRows = 0; // rows decoded at once
-    MemoryReservation memory;   // for the band and libtiff's buffers
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    MemoryReservation memory; // for the band and libtiff's buffers
 };
 
 thread_local TiffState state;
@@ -128,9 +129,14 @@ int Probe(std::FILE* file, const char* path) {
         TIFFClose(tiff);
         return 0;
     }
+    std::uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetField(tiff, TIFFTAG_ORIENTATION, &orientation);
     state.tiff = tiff;
     state.width = width;
     state.height = height;
+    state.orientation = orientation >= ORIENTATION_TOPLEFT && orientation <= ORIENTATION_LEFTBOT
+                            ? orientation
+                            : ORIENTATION_TOPLEFT;
     if (!ReserveBand(state)) {
         Release();
         return 0;
@@ -152,21 +158,17 @@ void RasterToBgr(const std::uint32_t* raster, std::uint32_t width, std::uint32_t
     }
 }
 
-// The file's rows go upside down into the picture when they run from the bottom.
-bool BottomUp(std::uint16_t orientation) {
-    return orientation == ORIENTATION_BOTLEFT || orientation == ORIENTATION_BOTRIGHT ||
-           orientation == ORIENTATION_LEFTBOT || orientation == ORIENTATION_RIGHTBOT;
-}
-
-// Reads band after band of the file's rows (a band in the file's top-down order comes out
-// upright within itself) and places each where it belongs in the picture. A band libtiff cannot
-// decode stays black; a read that fails as a whole writes nothing from there on.
+// Reads band after band of the file's rows into the picture, as stored. Asking libtiff for the
+// file's own orientation keeps it from mirroring: on its own it mirrors some orientations and
+// cannot make the quarter turns, so the read path turns the picture, once, for all formats
+// alike. A band libtiff cannot decode stays black; a read that fails as a whole writes nothing
+// from there on.
 void ReadBands(const TiffState& s, std::uint8_t* buffer, std::size_t stride) {
     TIFFRGBAImage image{};
     char message[1024];
     if (!TIFFRGBAImageOK(s.tiff, message) || !TIFFRGBAImageBegin(&image, s.tiff, 0, message))
         return;
-    image.req_orientation = ORIENTATION_TOPLEFT;
+    image.req_orientation = image.orientation;
     const std::size_t bandWords = std::size_t{s.width} * s.bandRows;
     std::unique_ptr<std::uint32_t[], FreeRaster> raster(
         static_cast<std::uint32_t*>(std::malloc(bandWords * sizeof(std::uint32_t))));
@@ -177,10 +179,13 @@ void ReadBands(const TiffState& s, std::uint8_t* buffer, std::size_t stride) {
         image.col_offset = 0;
         if (TIFFRGBAImageGet(&image, raster.get(), s.width, rows) == 0)
             break;
-        const std::uint32_t top = BottomUp(image.orientation) ? s.height - row - rows : row;
-        RasterToBgr(raster.get(), s.width, rows, buffer + top * stride, stride);
+        RasterToBgr(raster.get(), s.width, rows, buffer + row * stride, stride);
     }
     TIFFRGBAImageEnd(&image);
+}
+
+void Describe(ImageMetadata& found) {
+    found.Orientation = state.orientation;
 }
 
 // Only the first image of the file is read.
@@ -205,7 +210,8 @@ std::int32_t ProbedHeight() {
 void RegisterTiffDecoder() {
     TIFFSetWarningHandler(nullptr);
     TIFFSetErrorHandler(nullptr);
-    static constexpr ImageDecoder TiffDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    static constexpr ImageDecoder TiffDecoder{Probe,        Decode,  ProbedWidth,
+                                              ProbedHeight, Release, Describe};
     RegisterDecoder(TiffDecoder);
 }
 

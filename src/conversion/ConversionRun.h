@@ -28,7 +28,8 @@ struct ConversionSettings {
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";
-    int Jobs = 1; // images converted at once; the outcome does not depend on it
+    int Jobs = 1;            // images converted at once; the outcome does not depend on it
+    bool TurnUpright = true; // photos stand as their orientation tag says; off keeps the rows
     std::string ErrorLogPath = std::string(ErrorLogName);
     LogClock Clock; // empty: the local time
 };

@@ -50,7 +50,9 @@ std::int32_t ScaledSide(std::int32_t side, std::int32_t percent) {
 }
 
 bool ConvertImage(const PlannedImage& image, const ConversionSettings& settings) {
-    const Image loaded = ReadImageFile(image.SourcePath.c_str());
+    ReadOptions options;
+    options.Upright = settings.TurnUpright;
+    const Image loaded = ReadImageFile(image.SourcePath.c_str(), options);
     if (loaded == 0)
         return false;
     const ReleaseOnExit release(loaded);

@@ -114,6 +114,23 @@ TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
         << text;
 }
 
+// A 2 x 1 JPEG whose EXIF orientation 8 says it stands 1 x 2; sizes refer to the upright picture.
+TEST_F(BatchCommand, PhotosStandUprightUnlessToldNotTo) {
+    const fs::path photos = dir_.path() / "turned";
+    fs::create_directory(photos);
+    fs::copy_file(TestDataPath("jpeg/pil-orientation_rectangle.jpg"), photos / "turned.jpg");
+    const std::string out = Out().string();
+    EXPECT_EQ(Batch({"--format", "png", "--percent", "300x200", "--quiet", photos.string(), out})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(ImageFileSize(Out() / "turned(New).png"), std::pair(3, 4));
+    EXPECT_EQ(Batch({"--format", "png", "--no-rotate", "--suffix", "-stored", "--quiet",
+                     photos.string(), out})
+                  .ExitCode,
+              0);
+    EXPECT_EQ(ImageFileSize(Out() / "turned-stored.png"), std::pair(2, 1));
+}
+
 TEST_F(BatchCommand, DryRunListsFullPathsAndWritesNothing) {
     fs::copy_file(Src() / "BytheWater.jpg", Src() / "Urlaub" / "BytheWater.jpg");
     const ProgramRun run =

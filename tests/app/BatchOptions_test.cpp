@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.Conversion.Jobs, 3);
                      EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.txt");
                      EXPECT_FALSE(o.DryRun || o.Quiet || o.Help);
+                     EXPECT_TRUE(o.Conversion.TurnUpright);
                  }},
         GoodCase{"TypeByEitherExtension",
                  {"--type", "TIF"},
@@ -117,10 +118,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--suffix", "--x"},
                  [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.Suffix, "--x"); }},
         GoodCase{"Switches",
-                 {"--dry-run", "--quiet"},
+                 {"--dry-run", "--quiet", "--no-rotate"},
                  [](const BatchOptions& o) {
                      EXPECT_TRUE(o.DryRun);
                      EXPECT_TRUE(o.Quiet);
+                     EXPECT_FALSE(o.Conversion.TurnUpright);
                  }}),
     [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
 
@@ -137,7 +139,7 @@ TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
     EXPECT_TRUE(parsed.Options.Help);
     for (const char* option :
          {"--type", "--no-subfolders", "--format", "--size", "--percent", "--level", "--naming",
-          "--prefix", "--suffix", "--jobs", "--dry-run", "--quiet", "--help"})
+          "--prefix", "--suffix", "--jobs", "--no-rotate", "--dry-run", "--quiet", "--help"})
         EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
 }
 

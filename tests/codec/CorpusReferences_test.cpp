@@ -90,5 +90,31 @@ TEST_F(CorpusTest, TableNamesEveryFile) {
     EXPECT_EQ(gone, std::vector<std::string>{}) << "references without a file";
 }
 
+// The camera photos stored in all eight orientations (and once without the tag): read upright,
+// each shows the picture of its upright file, up to the noise of separately compressed JPEGs
+// (below 4 levels on average; a wrong turn is tens of levels).
+class CameraPhotos : public CorpusTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(CameraPhotos, EveryOrientationReadsUpright) {
+    const std::string folder = "jpeg/exif-orientation/" + GetParam();
+    const Image upright = ReadImageFile((corpus / (folder + "_1.jpg")).c_str());
+    ASSERT_NE(upright, 0u);
+    const std::vector<Bgr> expected = PixelsOf(upright);
+    const std::int32_t width = CurrentImageWidth();
+    const std::int32_t height = CurrentImageHeight();
+    for (int orientation = 0; orientation <= 8; ++orientation) {
+        const std::string file = folder + "_" + std::to_string(orientation) + ".jpg";
+        SCOPED_TRACE(file);
+        const Image read = ReadImageFile((corpus / file).c_str(), ReadOptions{.Upright = true});
+        ASSERT_NE(read, 0u);
+        ASSERT_EQ(CurrentImageWidth(), width);
+        ASSERT_EQ(CurrentImageHeight(), height);
+        EXPECT_LT(MeanDifference(PixelsOf(read), expected), 6.0);
+        ReleaseImage(read);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, CameraPhotos, ::testing::Values("Landscape", "Portrait"));
+
 } // namespace
 } // namespace bildorax::test

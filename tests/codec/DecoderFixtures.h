@@ -7,8 +7,10 @@
 #include "TestImages.h"
 #include "codec/ImageStore.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <sstream>
@@ -92,6 +94,15 @@ inline std::vector<Bgr> PixelsOf(Image image) {
         for (std::int32_t x = 0; x < buffer.width(); ++x)
             pixels.push_back(PixelAt(image, x, y));
     return pixels;
+}
+
+// The mean of the absolute differences of all samples of two pictures of the same size: 0 for
+// equal ones, about 1 for separate JPEG compressions of one picture, tens for different ones.
+inline double MeanDifference(const std::vector<Bgr>& a, const std::vector<Bgr>& b) {
+    double sum = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        sum += std::abs(a[i].b - b[i].b) + std::abs(a[i].g - b[i].g) + std::abs(a[i].r - b[i].r);
+    return sum / (3.0 * static_cast<double>(std::max<std::size_t>(a.size(), 1)));
 }
 
 // Tests that read generated files: each is written to a scratch folder and read through

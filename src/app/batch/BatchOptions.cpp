@@ -140,6 +140,8 @@ struct Parser {
     bool Flag(std::string_view option) {
         if (option == "--no-subfolders")
             options.Search.Subfolders = false;
+        else if (option == "--no-rotate")
+            options.Conversion.TurnUpright = false;
         else if (option == "--dry-run")
             options.DryRun = true;
         else if (option == "--quiet")
@@ -272,6 +274,9 @@ Options:
                                     empty)
   --suffix TEXT                     text after the name or number (default
                                     "(New)")
+  --no-rotate                       keep photos' pixels as stored instead of
+                                    turning them upright by their orientation
+                                    tag (EXIF, TIFF)
   --jobs N                          images converted at once (default: the
                                     number of cores); the result is the same
   --dry-run                         print "SOURCE -> OUTPUT" per image and
