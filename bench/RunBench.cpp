@@ -44,13 +44,14 @@ int FormatNamed(const std::string& name) {
 
 // "P%" or "WxH", as the window's relative and absolute options with their two fields.
 void ReadSize(const std::string& text, ConversionSettings& settings) {
+    const bool relative = !text.empty() && text.back() == '%';
     settings.Resize = true;
-    settings.Relative = !text.empty() && text.back() == '%';
+    settings.Sizing = relative ? SizeRule::Percent : SizeRule::Pixels;
     const auto x = text.find('x');
-    if (!settings.Relative && x == std::string::npos)
+    if (!relative && x == std::string::npos)
         Fail("size must be P% or WxH: " + text);
     settings.WidthValue = std::atoi(text.c_str());
-    settings.HeightValue = settings.Relative ? settings.WidthValue : std::atoi(&text[x + 1]);
+    settings.HeightValue = relative ? settings.WidthValue : std::atoi(&text[x + 1]);
 }
 
 std::vector<std::string> EntriesOf(const std::string& folder) {

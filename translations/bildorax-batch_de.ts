@@ -20,16 +20,8 @@
         <translation>keep, bmp, jpeg oder png</translation>
     </message>
     <message>
-        <source>--size and --percent cannot be combined</source>
-        <translation>--size und --percent schließen einander aus</translation>
-    </message>
-    <message>
         <source>W or WxH, percent above 0</source>
         <translation>B oder BxH, Prozent über 0</translation>
-    </message>
-    <message>
-        <source>WxH, pixels above 0</source>
-        <translation>BxH, Pixel über 0</translation>
     </message>
     <message>
         <source>keep, append or number</source>
@@ -80,88 +72,6 @@
         <translation>In ZIELORDNER &apos;%1&apos; kann nicht geschrieben werden</translation>
     </message>
     <message>
-        <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
-
-Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
-Images that cannot be converted are listed in Bildorax_Error.txt in the
-current directory.
-
-Options:
-  --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
-  --no-subfolders                   search only SOURCE_DIR itself, not the
-                                    folders below it
-  --format keep|bmp|jpeg|png        output format (default keep: each image in
-                                    its own format; TIFF and TGA fail)
-  --size WxH                        resize to W x H pixels
-  --percent W[xH]                   resize each side by its own percentage
-                                    (one value: both sides); default no resize
-  --level 0..10                     JPEG level, 0 strongest compression, 10 best
-                                    quality (default 7)
-  --naming keep|append|number       output names: the source&apos;s name; prefix +
-                                    name + suffix; prefix + list number +
-                                    suffix (default append)
-  --prefix TEXT                     text before the name or number (default
-                                    empty)
-  --suffix TEXT                     text after the name or number (default
-                                    &quot;(New)&quot;)
-  --no-rotate                       keep photos&apos; pixels as stored instead of
-                                    turning them upright by their orientation
-                                    tag (EXIF, TIFF)
-  --jobs N                          images converted at once (default: the
-                                    number of cores); the result is the same
-  --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
-                                    convert nothing (&quot;SOURCE -&gt; -&quot; for an image
-                                    that would not be written)
-  --quiet                           no progress display
-  -h, --help                        show this help
-
-Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
-Ctrl-C stops after the images in work are finished.
-</source>
-        <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
-
-Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
-um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
-im aktuellen Ordner.
-
-Optionen:
-  --type all|bmp|jpeg|png|tiff|tga  gesuchte Dateien (Vorgabe all)
-  --no-subfolders                   nur QUELLORDNER selbst durchsuchen, nicht
-                                    die Ordner darunter
-  --format keep|bmp|jpeg|png        Zielformat (Vorgabe keep: jedes Bild in
-                                    seinem eigenen Format; TIFF und TGA
-                                    scheitern)
-  --size BxH                        Größe auf B x H Pixel ändern
-  --percent B[xH]                   jede Seite um ihren eigenen Prozentsatz
-                                    ändern (ein Wert: beide Seiten); Vorgabe
-                                    keine Größenänderung
-  --level 0..10                     JPEG-Stufe, 0 stärkste Komprimierung, 10
-                                    beste Qualität (Vorgabe 7)
-  --naming keep|append|number       Zielnamen: der Name der Quelle; Präfix +
-                                    Name + Suffix; Präfix + Listennummer +
-                                    Suffix (Vorgabe append)
-  --prefix TEXT                     Text vor dem Namen oder der Nummer
-                                    (Vorgabe leer)
-  --suffix TEXT                     Text nach dem Namen oder der Nummer
-                                    (Vorgabe &quot;(New)&quot;)
-  --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
-                                    statt sie nach ihrer Ausrichtung (EXIF,
-                                    TIFF) aufzurichten
-  --jobs N                          gleichzeitig umgewandelte Bilder (Vorgabe:
-                                    die Zahl der Kerne); das Ergebnis ist
-                                    dasselbe
-  --dry-run                         &quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und
-                                    nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
-                                    Bild, das nicht geschrieben würde)
-  --quiet                           keine Fortschrittsanzeige
-  -h, --help                        diese Hilfe zeigen
-
-Rückgabewert: 0 alle Bilder geschrieben, 1 einige gescheitert, 2 falscher
-Aufruf, 130 unterbrochen.
-Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
-</translation>
-    </message>
-    <message>
         <source>Creating the image files was cancelled!</source>
         <translation>Erstellen der Bilddateien abgebrochen!</translation>
     </message>
@@ -188,6 +98,127 @@ Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
     <message>
         <source>- (failed)</source>
         <translation>- (fehlgeschlagen)</translation>
+    </message>
+    <message>
+        <source>WxH, pixels above 0 within the image size limit</source>
+        <translation>BxH, Pixel über 0 innerhalb der Bildgrößengrenze</translation>
+    </message>
+    <message>
+        <source>N, pixels above 0 within the image size limit</source>
+        <translation>N, Pixel über 0 innerhalb der Bildgrößengrenze</translation>
+    </message>
+    <message>
+        <source>%1 and %2 cannot be combined</source>
+        <translation>%1 und %2 schließen einander aus</translation>
+    </message>
+    <message>
+        <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
+
+Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
+Images that cannot be converted are listed in Bildorax_Error.txt in the
+current directory.
+
+Options:
+  --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
+  --no-subfolders                   search only SOURCE_DIR itself, not the
+                                    folders below it
+  --format keep|bmp|jpeg|png        output format (default keep: each image in
+                                    its own format; TIFF and TGA fail)
+  --level 0..10                     JPEG level, 0 strongest compression, 10 best
+                                    quality (default 7)
+  --naming keep|append|number       output names: the source&apos;s name; prefix +
+                                    name + suffix; prefix + list number +
+                                    suffix (default append)
+  --prefix TEXT                     text before the name or number (default
+                                    empty)
+  --suffix TEXT                     text after the name or number (default
+                                    &quot;(New)&quot;)
+  --no-rotate                       keep photos&apos; pixels as stored instead of
+                                    turning them upright by their orientation
+                                    tag (EXIF, TIFF)
+  --jobs N                          images converted at once (default: the
+                                    number of cores); the result is the same
+  --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
+                                    convert nothing (&quot;SOURCE -&gt; -&quot; for an image
+                                    that would not be written)
+  --quiet                           no progress display
+  -h, --help                        show this help
+
+Resizing (default none; at most one of --size, --percent, --fit, --long-edge
+and --short-edge):
+  --size WxH                        exactly W x H pixels, whatever the
+                                    proportions: --size 640x480
+  --percent W[xH]                   each side by its own percentage (one value:
+                                    both sides): --percent 50
+  --fit WxH                         the largest size in the picture&apos;s
+                                    proportions within W x H, so a portrait
+                                    photo fits as a portrait: --fit 1920x1080
+  --long-edge N                     the longer side N pixels, the other in
+                                    proportion: --long-edge 1600
+  --short-edge N                    the shorter side N pixels, the other in
+                                    proportion: --short-edge 720
+  --shrink-only                     with any of them: an image that would grow
+                                    in either direction keeps its size and its
+                                    pixels: --fit 1920x1080 --shrink-only
+
+Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
+Ctrl-C stops after the images in work are finished.
+</source>
+        <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
+
+Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
+um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
+im aktuellen Ordner.
+
+Optionen:
+  --type all|bmp|jpeg|png|tiff|tga  gesuchte Dateien (Vorgabe all)
+  --no-subfolders                   nur QUELLORDNER selbst durchsuchen, nicht
+                                    die Ordner darunter
+  --format keep|bmp|jpeg|png        Zielformat (Vorgabe keep: jedes Bild in
+                                    seinem eigenen Format; TIFF und TGA
+                                    scheitern)
+  --level 0..10                     JPEG-Stufe, 0 stärkste Komprimierung, 10
+                                    beste Qualität (Vorgabe 7)
+  --naming keep|append|number       Zielnamen: der Name der Quelle; Präfix +
+                                    Name + Suffix; Präfix + Listennummer +
+                                    Suffix (Vorgabe append)
+  --prefix TEXT                     Text vor dem Namen oder der Nummer
+                                    (Vorgabe leer)
+  --suffix TEXT                     Text nach dem Namen oder der Nummer
+                                    (Vorgabe &quot;(New)&quot;)
+  --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
+                                    statt sie nach ihrer Ausrichtung (EXIF,
+                                    TIFF) aufzurichten
+  --jobs N                          gleichzeitig umgewandelte Bilder (Vorgabe:
+                                    die Zahl der Kerne); das Ergebnis ist
+                                    dasselbe
+  --dry-run                         &quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und
+                                    nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
+                                    Bild, das nicht geschrieben würde)
+  --quiet                           keine Fortschrittsanzeige
+  -h, --help                        diese Hilfe zeigen
+
+Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
+--long-edge und --short-edge):
+  --size BxH                        genau B x H Pixel, gleich welche
+                                    Proportionen: --size 640x480
+  --percent B[xH]                   jede Seite um ihren eigenen Prozentsatz
+                                    (ein Wert: beide Seiten): --percent 50
+  --fit BxH                         die größte Größe in den Proportionen des
+                                    Bildes innerhalb von B x H, ein Hochformat
+                                    bleibt Hochformat: --fit 1920x1080
+  --long-edge N                     die längere Seite N Pixel, die andere im
+                                    Verhältnis: --long-edge 1600
+  --short-edge N                    die kürzere Seite N Pixel, die andere im
+                                    Verhältnis: --short-edge 720
+  --shrink-only                     mit einer davon: ein Bild, das in einer
+                                    Richtung größer würde, behält seine Größe
+                                    und seine Pixel: --fit 1920x1080 --shrink-only
+
+Rückgabewert: 0 alle Bilder geschrieben, 1 einige gescheitert, 2 falscher
+Aufruf, 130 unterbrochen.
+Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
+</translation>
     </message>
 </context>
 </TS>

@@ -15,16 +15,27 @@
 
 namespace bildorax {
 
+// How WidthValue and HeightValue give each image's new size (ResizeTarget.h). The window offers
+// the first two.
+enum class SizeRule {
+    Pixels,   // width x height pixels, whatever the picture's proportions
+    Percent,  // each side scaled by its own percentage
+    Fit,      // the largest size of the picture's proportions inside width x height
+    LongEdge, // the longer side becomes WidthValue, the other keeps the proportions
+    ShortEdge // the shorter side becomes WidthValue, the other keeps the proportions
+};
+
 struct ConversionSettings {
     std::string SourceDirectory;      // ends with "/"
     std::string TargetDirectory;      // ends with "/"
     std::vector<std::string> Entries; // relative to SourceDirectory, in list order
     bool Resize = false;
-    bool Relative = false;        // percentages instead of pixels
-    std::int32_t WidthValue = 0;  // the width field, read as a number
-    std::int32_t HeightValue = 0; // the height field, read as a number
-    int TargetIndex = 3;          // the target combo's index; the keep-format entry keeps
-    int JpegLevel = 7;            // 0 (strongest compression) to 10
+    SizeRule Sizing = SizeRule::Pixels; // the window: absolute pixels or relative percent
+    std::int32_t WidthValue = 0;        // the width field, read as a number
+    std::int32_t HeightValue = 0;       // the height field, read as a number
+    bool ShrinkOnly = false; // an image the resize would enlarge in either direction keeps its size
+    int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
+    int JpegLevel = 7;       // 0 (strongest compression) to 10
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";

@@ -1,9 +1,7 @@
 #include "ConvertImage.h"
 
+#include "ResizeTarget.h"
 #include "codec/ImageLayer.h"
-
-#include <algorithm>
-#include <limits>
 
 namespace bildorax {
 namespace {
@@ -30,24 +28,13 @@ FormatTag TagOf(int format) {
     }
 }
 
+// An image that keeps its own size is not touched, so its pixels stay exactly as read.
 bool Resize(Image image, const ConversionSettings& settings) {
-    std::int32_t width = settings.WidthValue;
-    std::int32_t height = settings.HeightValue;
-    if (settings.Relative) {
-        width = ScaledSide(CurrentImageWidth(), settings.WidthValue);
-        height = ScaledSide(CurrentImageHeight(), settings.HeightValue);
-    }
-    return ScaleImage(image, width, height) != 0;
+    const PictureSize target = ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()});
+    return ScaleImage(image, target.Width, target.Height) != 0;
 }
 
 } // namespace
-
-std::int32_t ScaledSide(std::int32_t side, std::int32_t percent) {
-    const std::int64_t scaled = std::int64_t{side} * percent / 100;
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(scaled, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-}
 
 bool ConvertImage(const PlannedImage& image, const ConversionSettings& settings) {
     ReadOptions options;

@@ -38,7 +38,7 @@ ConversionSettings ReadConversionSettings(const MainControls& controls, const Ap
     settings.TargetDirectory = state.TargetDirectory;
     settings.Entries = Entries(*controls.SelectedList);
     settings.Resize = controls.ResizeCheck->isChecked();
-    settings.Relative = controls.RelativeOption->isChecked();
+    settings.Sizing = controls.RelativeOption->isChecked() ? SizeRule::Percent : SizeRule::Pixels;
     settings.WidthValue = FieldNumber(*controls.WidthField);
     settings.HeightValue = FieldNumber(*controls.HeightField);
     settings.TargetIndex = controls.TargetFormatCombo->currentIndex();

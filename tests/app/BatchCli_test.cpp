@@ -87,6 +87,44 @@ TEST_F(BatchCommand, ConvertsRealPhotosToResizedPng) {
     EXPECT_FALSE(fs::exists(Log()));
 }
 
+// The shared corpus's full-size photos and a portrait one, fitted for a 1920 x 1080 screen without
+// enlarging: landscape and portrait both fill the box's height, and a small photo is written as
+// it would be without any resize.
+TEST_F(BatchCommand, FitsRealPhotosInABoxWithoutEnlarging) {
+    const fs::path corpus = BILDORAX_CORPUS;
+    if (!fs::is_directory(corpus / "photos"))
+        GTEST_SKIP() << "no image corpus at " << corpus;
+    fs::remove_all(Src());
+    fs::copy(corpus / "photos", Src());
+    fs::copy_file(corpus / "jpeg/exif-orientation/Portrait_1.jpg", Src() / "Portrait.jpg");
+    fs::copy_file(TestDataPath("batch/photos/BytheWater.jpg"), Src() / "small.jpg");
+    const ProgramRun run = Batch({"--fit", "1920x1080", "--shrink-only", "--format", "jpeg",
+                                  "--naming", "keep", "--quiet", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+
+    std::set<std::string> expected;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Src()))
+        expected.insert(entry.path().stem().string() + ".jpg");
+    EXPECT_EQ(FileNames(Out()), expected);
+    for (const std::string& name : expected) {
+        const auto size = name == "Portrait.jpg" ? std::pair(720, 1080)
+                          : name == "small.jpg"  ? std::pair(320, 200)
+                                                 : std::pair(1728, 1080);
+        EXPECT_EQ(ImageFileSize(Out() / name), size) << name;
+    }
+
+    fs::remove_all(Src());
+    fs::create_directory(Src());
+    fs::copy_file(TestDataPath("batch/photos/BytheWater.jpg"), Src() / "small.jpg");
+    const fs::path plain = dir_.path() / "plain";
+    fs::create_directory(plain);
+    ASSERT_EQ(
+        Batch({"--format", "jpeg", "--naming", "keep", "--quiet", Src().string(), plain.string()})
+            .ExitCode,
+        0);
+    EXPECT_EQ(ReadBytes(Out() / "small.jpg"), ReadBytes(plain / "small.jpg"));
+}
+
 TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
     WriteBytes(Src() / "Urlaub" / "kaputt.jpg", {'n', 'o', 'p', 'e'});
     const ProgramRun run = Batch({Src().string(), Out().string()});
@@ -196,7 +234,10 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"UnknownOption", {"--fast", "SRC", "OUT"}, "--fast"},
                     UsageCase{"MissingSource", {"/no/such/folder", "OUT"}, "SOURCE_DIR"},
                     UsageCase{"MissingTarget", {"SRC", "/no/such/folder"}, "TARGET_DIR"},
-                    UsageCase{"OneFolder", {"SRC"}, "TARGET_DIR"}),
+                    UsageCase{"OneFolder", {"SRC"}, "TARGET_DIR"},
+                    UsageCase{"TwoSizes",
+                              {"--fit", "8x8", "--long-edge", "5", "SRC", "OUT"},
+                              "--fit and --long-edge"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.Name; });
 
 TEST_F(BatchCommand, HelpExitsZero) {

@@ -53,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(o.Search.Subfolders);
                      EXPECT_EQ(o.Conversion.TargetIndex, 3); // keep format
                      EXPECT_FALSE(o.Conversion.Resize);
+                     EXPECT_FALSE(o.Conversion.ShrinkOnly);
                      EXPECT_EQ(o.Conversion.JpegLevel, 7);
                      EXPECT_EQ(o.Conversion.Naming, NamingMode::AppendText);
                      EXPECT_EQ(o.Conversion.Prefix, "");
@@ -84,14 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--size", "640x480"},
                  [](const BatchOptions& o) {
                      EXPECT_TRUE(o.Conversion.Resize);
-                     EXPECT_FALSE(o.Conversion.Relative);
+                     EXPECT_EQ(o.Conversion.Sizing, SizeRule::Pixels);
                      EXPECT_EQ(o.Conversion.WidthValue, 640);
                      EXPECT_EQ(o.Conversion.HeightValue, 480);
                  }},
         GoodCase{"OnePercentForBothSides",
                  {"--percent", "50"},
                  [](const BatchOptions& o) {
-                     EXPECT_TRUE(o.Conversion.Resize && o.Conversion.Relative);
+                     EXPECT_TRUE(o.Conversion.Resize);
+                     EXPECT_EQ(o.Conversion.Sizing, SizeRule::Percent);
                      EXPECT_EQ(o.Conversion.WidthValue, 50);
                      EXPECT_EQ(o.Conversion.HeightValue, 50);
                  }},
@@ -100,6 +102,34 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const BatchOptions& o) {
                      EXPECT_EQ(o.Conversion.WidthValue, 200);
                      EXPECT_EQ(o.Conversion.HeightValue, 25);
+                 }},
+        GoodCase{"FitInABox",
+                 {"--fit", "1920x1080"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.Conversion.Resize);
+                     EXPECT_EQ(o.Conversion.Sizing, SizeRule::Fit);
+                     EXPECT_EQ(o.Conversion.WidthValue, 1920);
+                     EXPECT_EQ(o.Conversion.HeightValue, 1080);
+                 }},
+        GoodCase{"LongEdge",
+                 {"--long-edge=1600"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.Conversion.Resize);
+                     EXPECT_EQ(o.Conversion.Sizing, SizeRule::LongEdge);
+                     EXPECT_EQ(o.Conversion.WidthValue, 1600);
+                 }},
+        GoodCase{"ShortEdgeShrinkOnly",
+                 {"--shrink-only", "--short-edge", "720"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.Sizing, SizeRule::ShortEdge);
+                     EXPECT_EQ(o.Conversion.WidthValue, 720);
+                     EXPECT_TRUE(o.Conversion.ShrinkOnly);
+                 }},
+        GoodCase{"SameSizeOptionAgainReplacesIt",
+                 {"--fit", "10x10", "--fit", "30X20"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.WidthValue, 30);
+                     EXPECT_EQ(o.Conversion.HeightValue, 20);
                  }},
         GoodCase{"LevelAndJobs",
                  {"--level", "0", "--jobs", "16"},
@@ -141,6 +171,10 @@ TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
          {"--type", "--no-subfolders", "--format", "--size", "--percent", "--level", "--naming",
           "--prefix", "--suffix", "--jobs", "--no-rotate", "--dry-run", "--quiet", "--help"})
         EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
+    // The resize options each with an example.
+    for (const char* example : {"--size 640x480", "--percent 50", "--fit 1920x1080",
+                                "--long-edge 1600", "--short-edge 720", "--shrink-only"})
+        EXPECT_NE(BatchUsage().find(example), std::string::npos) << example;
 }
 
 struct BadCase {
@@ -162,24 +196,36 @@ TEST_P(BadArguments, AreRefusedNamingTheCulprit) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadArguments,
-    testing::Values(BadCase{{"--level", "11", "a", "b"}, "'11' for --level"},
-                    BadCase{{"--level", "-1", "a", "b"}, "'-1' for --level"},
-                    BadCase{{"--level", "7x", "a", "b"}, "'7x' for --level"},
-                    BadCase{{"--jobs", "0", "a", "b"}, "'0' for --jobs"},
-                    BadCase{{"--jobs", "99999999999", "a", "b"}, "for --jobs"},
-                    BadCase{{"--size", "640", "a", "b"}, "'640' for --size"},
-                    BadCase{{"--size", "0x480", "a", "b"}, "'0x480' for --size"},
-                    BadCase{{"--size", "640x", "a", "b"}, "'640x' for --size"},
-                    BadCase{{"--percent", "+50", "a", "b"}, "'+50' for --percent"},
-                    BadCase{{"--size", "1x1", "--percent", "5", "a", "b"}, "--size and --percent"},
-                    BadCase{{"--type", "gif", "a", "b"}, "'gif' for --type"},
-                    BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
-                    BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},
-                    BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
-                    BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
-                    BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
-                    BadCase{{"a"}, "SOURCE_DIR and TARGET_DIR"}, BadCase{{"a", "b", "c"}, "'c'"},
-                    BadCase{{"", "b"}, "empty"}));
+    testing::Values(
+        BadCase{{"--level", "11", "a", "b"}, "'11' for --level"},
+        BadCase{{"--level", "-1", "a", "b"}, "'-1' for --level"},
+        BadCase{{"--level", "7x", "a", "b"}, "'7x' for --level"},
+        BadCase{{"--jobs", "0", "a", "b"}, "'0' for --jobs"},
+        BadCase{{"--jobs", "99999999999", "a", "b"}, "for --jobs"},
+        BadCase{{"--size", "640", "a", "b"}, "'640' for --size"},
+        BadCase{{"--size", "0x480", "a", "b"}, "'0x480' for --size"},
+        BadCase{{"--size", "640x", "a", "b"}, "'640x' for --size"},
+        BadCase{{"--percent", "+50", "a", "b"}, "'+50' for --percent"},
+        BadCase{{"--size", "1x1", "--percent", "5", "a", "b"}, "--size and --percent"},
+        BadCase{{"--size", "50000x50000", "a", "b"}, "'50000x50000' for --size"},
+        BadCase{{"--fit", "1920", "a", "b"}, "'1920' for --fit"},
+        BadCase{{"--fit", "0x1080", "a", "b"}, "'0x1080' for --fit"},
+        BadCase{{"--fit", "50000x50000", "a", "b"}, "'50000x50000' for --fit"},
+        BadCase{{"--long-edge", "0", "a", "b"}, "'0' for --long-edge"},
+        BadCase{{"--long-edge", "16x16", "a", "b"}, "'16x16' for --long-edge"},
+        BadCase{{"--short-edge", "999999999", "a", "b"}, "'999999999' for --short-edge"},
+        BadCase{{"--fit", "8x8", "--long-edge", "5", "a", "b"}, "--fit and --long-edge"},
+        BadCase{{"--short-edge", "5", "--size", "8x8", "a", "b"}, "--short-edge and --size"},
+        BadCase{{"--percent", "50", "--fit", "8x8", "a", "b"}, "--percent and --fit"},
+        BadCase{{"--shrink-only=yes", "a", "b"}, "'--shrink-only' takes no value"},
+        BadCase{{"--type", "gif", "a", "b"}, "'gif' for --type"},
+        BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
+        BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},
+        BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
+        BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
+        BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
+        BadCase{{"a"}, "SOURCE_DIR and TARGET_DIR"}, BadCase{{"a", "b", "c"}, "'c'"},
+        BadCase{{"", "b"}, "empty"}));
 
 class DirectoryCheck : public testing::Test {
 protected:

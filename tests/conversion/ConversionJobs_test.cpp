@@ -34,7 +34,7 @@ ConversionSettings MixedRun(const ConversionFolders& folders) {
     ConversionSettings settings = folders.Settings(entries);
     settings.TargetDirectory = folders.Source().string() + "/../src/";
     settings.Resize = true;
-    settings.Relative = true;
+    settings.Sizing = SizeRule::Percent;
     settings.WidthValue = 50;
     settings.HeightValue = 75;
     return settings;

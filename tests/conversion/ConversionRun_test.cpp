@@ -94,7 +94,8 @@ TEST(ConversionRun, CancelStopsBetweenImagesAndOverridesTheFailureCount) {
 struct SizeCase {
     const char* Name;
     std::int32_t Width, Height;
-    bool Resize, Relative;
+    bool Resize;
+    SizeRule Sizing;
     std::int32_t WidthValue, HeightValue;
     std::pair<std::int32_t, std::int32_t> Written; // {0, 0}: the image fails
 };
@@ -111,7 +112,7 @@ TEST_P(ResizeTest, WritesTheRequestedSizeOrFailsTheImage) {
     WriteBmpImage(folders.Source() / "a.bmp", c.Width, c.Height);
     ConversionSettings settings = folders.Settings({"a.bmp"});
     settings.Resize = c.Resize;
-    settings.Relative = c.Relative;
+    settings.Sizing = c.Sizing;
     settings.WidthValue = c.WidthValue;
     settings.HeightValue = c.HeightValue;
     const RunRecord record = folders.Run(settings);
@@ -125,17 +126,42 @@ TEST_P(ResizeTest, WritesTheRequestedSizeOrFailsTheImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, ResizeTest,
-    testing::Values(SizeCase{"HalfOfOdd", 801, 601, true, true, 50, 50, {400, 300}},
-                    SizeCase{"ThirdTruncates", 100, 100, true, true, 33, 33, {33, 33}},
-                    SizeCase{"EachSideOnItsOwn", 80, 60, true, true, 50, 200, {40, 120}},
-                    SizeCase{"OnePercentOfFiftyIsZero", 50, 50, true, true, 1, 100, {0, 0}},
-                    SizeCase{"Absolute", 30, 20, true, false, 64, 48, {64, 48}},
-                    SizeCase{"AbsoluteEmptyWidth", 30, 20, true, false, 0, 48, {0, 0}},
-                    SizeCase{"NegativeSide", 30, 20, true, false, -5, 48, {0, 0}},
-                    SizeCase{"OverTheLimit", 30, 20, true, false, 100000, 100000, {0, 0}},
-                    SizeCase{"PercentBeyond32Bits", 30, 20, true, true, 2147483647, 100, {0, 0}},
-                    SizeCase{"ResizeOffIgnoresValues", 30, 20, false, true, 50, 50, {30, 20}}),
+    testing::Values(
+        SizeCase{"HalfOfOdd", 801, 601, true, SizeRule::Percent, 50, 50, {400, 300}},
+        SizeCase{"ThirdTruncates", 100, 100, true, SizeRule::Percent, 33, 33, {33, 33}},
+        SizeCase{"EachSideOnItsOwn", 80, 60, true, SizeRule::Percent, 50, 200, {40, 120}},
+        SizeCase{"OnePercentOfFiftyIsZero", 50, 50, true, SizeRule::Percent, 1, 100, {0, 0}},
+        SizeCase{"Absolute", 30, 20, true, SizeRule::Pixels, 64, 48, {64, 48}},
+        SizeCase{"AbsoluteEmptyWidth", 30, 20, true, SizeRule::Pixels, 0, 48, {0, 0}},
+        SizeCase{"NegativeSide", 30, 20, true, SizeRule::Pixels, -5, 48, {0, 0}},
+        SizeCase{"OverTheLimit", 30, 20, true, SizeRule::Pixels, 100000, 100000, {0, 0}},
+        SizeCase{"PercentBeyond32Bits", 30, 20, true, SizeRule::Percent, 2147483647, 100, {0, 0}},
+        SizeCase{"FitKeepsProportions", 801, 601, true, SizeRule::Fit, 400, 400, {400, 300}},
+        SizeCase{"LongEdgeOfPortrait", 30, 60, true, SizeRule::LongEdge, 20, 20, {10, 20}},
+        SizeCase{"ResizeOffIgnoresValues", 30, 20, false, SizeRule::Percent, 50, 50, {30, 20}}),
     [](const testing::TestParamInfo<SizeCase>& info) { return info.param.Name; });
+
+// A photo that shrink-only keeps at its size is written exactly as without any resize; one that
+// the rule makes smaller is still resized.
+TEST(ConversionRun, ShrinkOnlyWritesImagesItWouldEnlargeUntouched) {
+    ConversionFolders folders;
+    fs::copy_file(TestDataPath("batch/photos/BytheWater.jpg"), folders.Source() / "a.jpg");
+    ConversionSettings settings = folders.Settings({"a.jpg"});
+    settings.TargetIndex = TargetPng;
+    ASSERT_EQ(folders.Run(settings).Result, 0);
+    const std::vector<std::uint8_t> unresized = ReadBytes(folders.Target() / "a(New).png");
+
+    settings.Resize = settings.ShrinkOnly = true;
+    settings.Sizing = SizeRule::Fit;
+    settings.WidthValue = 1920;
+    settings.HeightValue = 1080;
+    ASSERT_EQ(folders.Run(settings).Result, 0);
+    EXPECT_EQ(ReadBytes(folders.Target() / "a(New).png"), unresized);
+
+    settings.WidthValue = settings.HeightValue = 160;
+    ASSERT_EQ(folders.Run(settings).Result, 0);
+    EXPECT_EQ(ImageFileSize(folders.Target() / "a(New).png"), std::pair(160, 100));
+}
 
 TEST(ConversionRun, KeepFormatWritesBothJpegExtensionsAndFailsUnwritableFormats) {
     ConversionFolders folders;

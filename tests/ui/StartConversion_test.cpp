@@ -151,7 +151,7 @@ TEST_F(Conversion, HandsTheControlsSettingsToTheEngine) {
     EXPECT_EQ(s.TargetDirectory, Target());
     EXPECT_EQ(s.Entries, (std::vector<std::string>{"b.png", "Urlaub/a.jpg"}));
     EXPECT_TRUE(s.Resize);
-    EXPECT_TRUE(s.Relative);
+    EXPECT_EQ(s.Sizing, SizeRule::Percent);
     EXPECT_EQ(s.WidthValue, 50);
     EXPECT_EQ(s.HeightValue, 25);
     EXPECT_EQ(s.TargetIndex, 1);

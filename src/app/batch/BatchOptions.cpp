@@ -1,6 +1,7 @@
 #include "BatchOptions.h"
 
 #include "BatchText.h"
+#include "codec/ImageLayer.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>
@@ -24,7 +25,8 @@ bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std
            value <= high;
 }
 
-// "W" or "WxH" (either case of x); a lone W stands for both sides when `single` allows it.
+// "W" or "WxH" (either case of x), each above 0; a lone W stands for both sides when `single`
+// allows it.
 bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::int32_t& height) {
     constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
     const auto x = text.find_first_of("xX");
@@ -32,6 +34,52 @@ bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::in
         return single && ParseNumber(text, 1, most, width) && ParseNumber(text, 1, most, height);
     return ParseNumber(text.substr(0, x), 1, most, width) &&
            ParseNumber(text.substr(x + 1), 1, most, height);
+}
+
+// The options that give the new size, each with the rule it stands for and how its value reads.
+struct SizeOption {
+    std::string_view Name;
+    SizeRule Sizing;
+    const char* Expected; // shown through BatchText::tr()
+};
+
+constexpr std::array<SizeOption, 5> SizeOptions{{
+    {"--size", SizeRule::Pixels,
+     QT_TRANSLATE_NOOP("BatchText", "WxH, pixels above 0 within the image size limit")},
+    {"--percent", SizeRule::Percent, QT_TRANSLATE_NOOP("BatchText", "W or WxH, percent above 0")},
+    {"--fit", SizeRule::Fit,
+     QT_TRANSLATE_NOOP("BatchText", "WxH, pixels above 0 within the image size limit")},
+    {"--long-edge", SizeRule::LongEdge,
+     QT_TRANSLATE_NOOP("BatchText", "N, pixels above 0 within the image size limit")},
+    {"--short-edge", SizeRule::ShortEdge,
+     QT_TRANSLATE_NOOP("BatchText", "N, pixels above 0 within the image size limit")},
+}};
+
+const SizeOption* FindSizeOption(std::string_view name) {
+    for (const SizeOption& option : SizeOptions)
+        if (option.Name == name)
+            return &option;
+    return nullptr;
+}
+
+// The value of a size option into width and height (an edge's length goes to both). Pixel sizes
+// must make an image the layer can hold; an edge, a row of that length.
+bool ParseSizeValue(const SizeOption& option, std::string_view text, std::int32_t& width,
+                    std::int32_t& height) {
+    switch (option.Sizing) {
+    case SizeRule::Percent:
+        return ParseSides(text, true, width, height);
+    case SizeRule::Pixels:
+    case SizeRule::Fit:
+        return ParseSides(text, false, width, height) && ImageSizeAllowed(width, height);
+    case SizeRule::LongEdge:
+    case SizeRule::ShortEdge:
+        if (!ParseNumber(text, 1, std::numeric_limits<std::int32_t>::max(), width))
+            return false;
+        height = width;
+        return ImageSizeAllowed(width, 1);
+    }
+    return false;
 }
 
 QString Quoted(std::string_view text) {
@@ -79,7 +127,7 @@ int NamedEntry(const FormatTable& table, const ComboNames& names, std::string_vi
 struct Parser {
     const FormatTable& table;
     BatchOptions& options;
-    bool sized = false;
+    const SizeOption* sizedBy = nullptr;
 
     std::string Entry(const ComboNames& names, std::string_view value, int& index) {
         const int entry = NamedEntry(table, names, value);
@@ -89,16 +137,17 @@ struct Parser {
         return {};
     }
 
-    std::string Size(std::string_view option, std::string_view value, bool relative) {
-        if (sized)
-            return BatchText::Utf8(BatchText::tr("--size and --percent cannot be combined"));
+    // One way of giving the size per run; the same option again replaces its value.
+    std::string Size(const SizeOption& option, std::string_view value) {
+        if (sizedBy != nullptr && sizedBy != &option)
+            return BatchText::Utf8(BatchText::tr("%1 and %2 cannot be combined")
+                                       .arg(Quoted(sizedBy->Name), Quoted(option.Name)));
         ConversionSettings& c = options.Conversion;
-        if (!ParseSides(value, relative, c.WidthValue, c.HeightValue))
-            return Invalid(option, value,
-                           relative ? BatchText::tr("W or WxH, percent above 0")
-                                    : BatchText::tr("WxH, pixels above 0"));
-        sized = c.Resize = true;
-        c.Relative = relative;
+        if (!ParseSizeValue(option, value, c.WidthValue, c.HeightValue))
+            return Invalid(option.Name, value, BatchText::tr(option.Expected));
+        sizedBy = &option;
+        c.Resize = true;
+        c.Sizing = option.Sizing;
         return {};
     }
 
@@ -122,8 +171,8 @@ struct Parser {
             return Entry(TypeNames, value, options.Search.TypeIndex);
         if (option == "--format")
             return Entry(FormatNames, value, c.TargetIndex);
-        if (option == "--size" || option == "--percent")
-            return Size(option, value, option == "--percent");
+        if (const SizeOption* size = FindSizeOption(option))
+            return Size(*size, value);
         if (option == "--naming")
             return Naming(value);
         if (option == "--prefix")
@@ -142,6 +191,8 @@ struct Parser {
             options.Search.Subfolders = false;
         else if (option == "--no-rotate")
             options.Conversion.TurnUpright = false;
+        else if (option == "--shrink-only")
+            options.Conversion.ShrinkOnly = true;
         else if (option == "--dry-run")
             options.DryRun = true;
         else if (option == "--quiet")
@@ -155,11 +206,11 @@ struct Parser {
 };
 
 bool TakesValue(std::string_view option) {
-    for (std::string_view name : {"--type", "--format", "--size", "--percent", "--level",
-                                  "--naming", "--prefix", "--suffix", "--jobs"})
+    for (std::string_view name :
+         {"--type", "--format", "--level", "--naming", "--prefix", "--suffix", "--jobs"})
         if (option == name)
             return true;
-    return false;
+    return FindSizeOption(option) != nullptr;
 }
 
 std::string WithSlash(std::string directory) {
@@ -262,9 +313,6 @@ Options:
                                     folders below it
   --format keep|bmp|jpeg|png        output format (default keep: each image in
                                     its own format; TIFF and TGA fail)
-  --size WxH                        resize to W x H pixels
-  --percent W[xH]                   resize each side by its own percentage
-                                    (one value: both sides); default no resize
   --level 0..10                     JPEG level, 0 strongest compression, 10 best
                                     quality (default 7)
   --naming keep|append|number       output names: the source's name; prefix +
@@ -284,6 +332,23 @@ Options:
                                     that would not be written)
   --quiet                           no progress display
   -h, --help                        show this help
+
+Resizing (default none; at most one of --size, --percent, --fit, --long-edge
+and --short-edge):
+  --size WxH                        exactly W x H pixels, whatever the
+                                    proportions: --size 640x480
+  --percent W[xH]                   each side by its own percentage (one value:
+                                    both sides): --percent 50
+  --fit WxH                         the largest size in the picture's
+                                    proportions within W x H, so a portrait
+                                    photo fits as a portrait: --fit 1920x1080
+  --long-edge N                     the longer side N pixels, the other in
+                                    proportion: --long-edge 1600
+  --short-edge N                    the shorter side N pixels, the other in
+                                    proportion: --short-edge 720
+  --shrink-only                     with any of them: an image that would grow
+                                    in either direction keeps its size and its
+                                    pixels: --fit 1920x1080 --shrink-only
 
 Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
 Ctrl-C stops after the images in work are finished.
