@@ -87,9 +87,10 @@ TEST_F(BatchCommand, ConvertsRealPhotosToResizedPng) {
     EXPECT_FALSE(fs::exists(Log()));
 }
 
-// The shared corpus's full-size photos and a portrait one, fitted for a 1920 x 1080 screen without
-// enlarging: landscape and portrait both fill the box's height, and a small photo is written as
-// it would be without any resize.
+// The shared corpus's full-size photos, a portrait one and a landscape one stored on its side
+// with an EXIF orientation, fitted for a 1920 x 1080 screen without enlarging: each fills the
+// box's height in its upright shape, and a small photo is written as it would be without any
+// resize.
 TEST_F(BatchCommand, FitsRealPhotosInABoxWithoutEnlarging) {
     const fs::path corpus = BILDORAX_CORPUS;
     if (!fs::is_directory(corpus / "photos"))
@@ -97,6 +98,7 @@ TEST_F(BatchCommand, FitsRealPhotosInABoxWithoutEnlarging) {
     fs::remove_all(Src());
     fs::copy(corpus / "photos", Src());
     fs::copy_file(corpus / "jpeg/exif-orientation/Portrait_1.jpg", Src() / "Portrait.jpg");
+    fs::copy_file(corpus / "jpeg/exif-orientation/Landscape_6.jpg", Src() / "Turned.jpg");
     fs::copy_file(TestDataPath("batch/photos/BytheWater.jpg"), Src() / "small.jpg");
     const ProgramRun run = Batch({"--fit", "1920x1080", "--shrink-only", "--format", "jpeg",
                                   "--naming", "keep", "--quiet", Src().string(), Out().string()});
@@ -108,6 +110,7 @@ TEST_F(BatchCommand, FitsRealPhotosInABoxWithoutEnlarging) {
     EXPECT_EQ(FileNames(Out()), expected);
     for (const std::string& name : expected) {
         const auto size = name == "Portrait.jpg" ? std::pair(720, 1080)
+                          : name == "Turned.jpg" ? std::pair(1620, 1080)
                           : name == "small.jpg"  ? std::pair(320, 200)
                                                  : std::pair(1728, 1080);
         EXPECT_EQ(ImageFileSize(Out() / name), size) << name;
