@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "ImageFailure.h"
+
 #include <atomic>
 #include <cerrno>
 #include <fcntl.h>
@@ -60,17 +62,29 @@ int WriteFileAtomically(const char* path, const std::function<bool(std::FILE*)>&
         return 0;
     struct stat info;
     const bool exists = stat(path, &info) == 0;
-    if (exists ? !Replaceable(info, path) : errno != ENOENT)
+    if (!exists && errno != ENOENT) {
+        NoteImageFailure(SystemFailure("cannot write", errno));
         return 0;
+    }
+    if (exists && !Replaceable(info, path)) {
+        NoteImageFailure("cannot write: an existing file there is protected or not a file");
+        return 0;
+    }
     std::string temporary;
     std::FILE* file = OpenTemporary(path, exists ? &info : nullptr, temporary);
-    if (file == nullptr)
+    if (file == nullptr) {
+        NoteImageFailure(SystemFailure("cannot write", errno));
         return 0;
+    }
+    errno = 0;
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok && !std::ferror(file);
     ok = std::fclose(file) == 0 && ok;
     if (ok && std::rename(temporary.c_str(), path) == 0)
         return 1;
+    // An encoder that gave up without a failed system call leaves errno 0.
+    NoteImageFailure(errno != 0 ? SystemFailure("cannot write", errno)
+                                : std::string("cannot write: the encoder failed"));
     unlink(temporary.c_str());
     return 0;
 }

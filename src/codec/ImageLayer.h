@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace bildorax {
 
@@ -67,6 +68,11 @@ Image ScaleImage(Image image, std::int32_t width, std::int32_t height);
 int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpFormatTag,
                    int quality = DefaultQuality);
 void ReleaseImage(Image image);
+
+// Why the calling thread's last ReadImageFile or WriteImageFile that returned 0 failed, in words
+// for a log: "not an image file", "larger than the pixel limit", "cannot write: no space left on
+// device". Kept until the next failure.
+const std::string& ImageFailureReason();
 void ReleaseAllImages();
 Image CreateBlankImage(std::int32_t width, std::int32_t height);
 Image SelectImage(Image image);

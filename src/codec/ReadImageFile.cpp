@@ -1,7 +1,9 @@
 #include "CodecTables.h"
+#include "ImageFailure.h"
 #include "ImageStore.h"
 #include "Orientation.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
@@ -56,6 +58,9 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
             continue;
         PixelBuffer pixels = PixelBuffer::Allocate(decoder.ProbedWidth(), decoder.ProbedHeight());
         if (!pixels) {
+            NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())
+                                 ? "out of memory"
+                                 : "larger than the pixel limit");
             decoder.Release();
             return 0;
         }
@@ -63,10 +68,13 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
         if (decoder.Describe != nullptr)
             decoder.Describe(found);
         decoder.Decode(pixels.data(), pixels.stride());
-        if (!PreparePhoto(pixels, found, options))
+        if (!PreparePhoto(pixels, found, options)) {
+            NoteImageFailure("out of memory");
             return 0;
+        }
         return AdoptPixels(std::move(pixels));
     }
+    NoteImageFailure("not an image file");
     return 0;
 }
 
@@ -74,12 +82,16 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
 // image was found opens at once and is then refused like a folder or a device.
 FilePtr OpenRegularFile(const char* path) {
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        NoteImageFailure(SystemFailure("cannot read", errno));
         return nullptr;
+    }
     struct stat info {};
     std::FILE* file = nullptr;
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
         file = fdopen(fd, "rb");
+    else
+        NoteImageFailure("not a regular file");
     if (file == nullptr)
         close(fd);
     return FilePtr(file);
@@ -100,8 +112,10 @@ Image ReadImageFile(const char* path, const ReadOptions& options) {
         const ImageDecoder* bmp[] = {&BmpDecoder};
         return Decode(file.get(), path, bmp, 1, options);
     }
-    if (LooksLikeIconOrCursor(file.get()))
+    if (LooksLikeIconOrCursor(file.get())) {
+        NoteImageFailure("icon and cursor files are not read");
         return 0;
+    }
 
     const ImageDecoder* decoders[CodecTableCapacity];
     const int count = DecoderCount();

@@ -1,0 +1,15 @@
+#pragma once
+// Where the layer's reading and writing note why they returned 0, for ImageFailureReason, and
+// the wording of a failed system call that callers share.
+
+#include <string>
+
+namespace bildorax {
+
+void NoteImageFailure(std::string reason);
+
+// `what` followed by the system's text for `error`, lower-cased at its start as the rest of a
+// reason is: "cannot write: no space left on device".
+std::string SystemFailure(const char* what, int error);
+
+} // namespace bildorax
