@@ -92,10 +92,6 @@
         <translation>Die nicht umgewandelten Bilder stehen in %1</translation>
     </message>
     <message>
-        <source>Folder: </source>
-        <translation>Verzeichnis: </translation>
-    </message>
-    <message>
         <source>- (failed)</source>
         <translation>- (fehlgeschlagen)</translation>
     </message>
@@ -112,16 +108,38 @@
         <translation>%1 und %2 schließen einander aus</translation>
     </message>
     <message>
+        <source>K/N with 1 &lt;= K &lt;= N</source>
+        <translation>K/N mit 1 &lt;= K &lt;= N</translation>
+    </message>
+    <message>
+        <source>-0/--null needs --files-from</source>
+        <translation>-0/--null braucht --files-from</translation>
+    </message>
+    <message>
+        <source>--files-from replaces the search: --type and --no-subfolders do not apply</source>
+        <translation>--files-from ersetzt die Suche: --type und --no-subfolders gelten nicht</translation>
+    </message>
+    <message>
+        <source>--report reports a conversion, not a --dry-run</source>
+        <translation>--report berichtet über eine Umwandlung, nicht über einen --dry-run</translation>
+    </message>
+    <message>
         <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
-current directory.
+current directory, and why goes to standard error.
 
 Options:
   --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
   --no-subfolders                   search only SOURCE_DIR itself, not the
                                     folders below it
+  --files-from FILE                 convert the files listed in FILE (&quot;-&quot;:
+                                    standard input), one per line, in that
+                                    order, instead of searching; names are
+                                    relative to SOURCE_DIR or absolute inside it
+  -0, --null                        names in the list end with a NUL byte, as
+                                    find -print0 writes them
   --format keep|bmp|jpeg|png        output format (default keep: each image in
                                     its own format; TIFF and TGA fail)
   --level 0..10                     JPEG level, 0 strongest compression, 10 best
@@ -136,12 +154,26 @@ Options:
   --no-rotate                       keep photos&apos; pixels as stored instead of
                                     turning them upright by their orientation
                                     tag (EXIF, TIFF)
+  --keep-tree                       write each image into the folder below
+                                    TARGET_DIR that its source has below
+                                    SOURCE_DIR, made as needed
+  --skip-existing                   skip an image whose output exists and is
+                                    not older than its source, so a run that
+                                    was stopped finishes when run again
+  --shard K/N                       convert only part K of N (1 &lt;= K &lt;= N); the
+                                    N parts together write what one run writes,
+                                    byte for byte; the error log and the report
+                                    are named for the part (*.K-of-N.txt)
+  --report FILE                     one JSON object per image and a summary
+                                    line, written to FILE (&quot;-&quot;: standard
+                                    output)
   --jobs N                          images converted at once (default: the
                                     number of cores); the result is the same
   --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
                                     convert nothing (&quot;SOURCE -&gt; -&quot; for an image
                                     that would not be written)
-  --quiet                           no progress display
+  --quiet                           no progress display, no reasons on
+                                    standard error
   -h, --help                        show this help
 
 Resizing (default none; at most one of --size, --percent, --fit, --long-edge
@@ -161,19 +193,25 @@ and --short-edge):
                                     in either direction keeps its size and its
                                     pixels: --fit 1920x1080 --shrink-only
 
-Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
-Ctrl-C stops after the images in work are finished.
+Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
+130 interrupted. Ctrl-C stops after the images in work are finished.
 </source>
         <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
 
 Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
 um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
-im aktuellen Ordner.
+im aktuellen Ordner, und warum, steht in der Standardfehlerausgabe.
 
 Optionen:
   --type all|bmp|jpeg|png|tiff|tga  gesuchte Dateien (Vorgabe all)
   --no-subfolders                   nur QUELLORDNER selbst durchsuchen, nicht
                                     die Ordner darunter
+  --files-from DATEI                die in DATEI aufgeführten Dateien umwandeln
+                                    (&quot;-&quot;: Standardeingabe), eine je Zeile, in
+                                    dieser Reihenfolge, statt zu suchen; Namen
+                                    relativ zu QUELLORDNER oder absolut darin
+  -0, --null                        die Namen der Liste enden mit einem
+                                    NUL-Byte, wie find -print0 sie schreibt
   --format keep|bmp|jpeg|png        Zielformat (Vorgabe keep: jedes Bild in
                                     seinem eigenen Format; TIFF und TGA
                                     scheitern)
@@ -189,13 +227,29 @@ Optionen:
   --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
                                     statt sie nach ihrer Ausrichtung (EXIF,
                                     TIFF) aufzurichten
+  --keep-tree                       jedes Bild in den Ordner unter ZIELORDNER
+                                    schreiben, den seine Quelle unter
+                                    QUELLORDNER hat, bei Bedarf angelegt
+  --skip-existing                   ein Bild überspringen, dessen Zieldatei
+                                    existiert und nicht älter als die Quelle
+                                    ist, sodass ein abgebrochener Lauf beim
+                                    nächsten Mal fertig wird
+  --shard K/N                       nur Teil K von N umwandeln (1 &lt;= K &lt;= N);
+                                    die N Teile zusammen schreiben Byte für
+                                    Byte, was ein Lauf schreibt; Fehlerliste
+                                    und Bericht tragen den Teil im Namen
+                                    (*.K-of-N.txt)
+  --report DATEI                    ein JSON-Objekt je Bild und eine
+                                    Zusammenfassung nach DATEI schreiben
+                                    (&quot;-&quot;: Standardausgabe)
   --jobs N                          gleichzeitig umgewandelte Bilder (Vorgabe:
                                     die Zahl der Kerne); das Ergebnis ist
                                     dasselbe
   --dry-run                         &quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und
                                     nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
                                     Bild, das nicht geschrieben würde)
-  --quiet                           keine Fortschrittsanzeige
+  --quiet                           keine Fortschrittsanzeige, keine Gründe in
+                                    der Standardfehlerausgabe
   -h, --help                        diese Hilfe zeigen
 
 Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
@@ -215,10 +269,42 @@ Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
                                     Richtung größer würde, behält seine Größe
                                     und seine Pixel: --fit 1920x1080 --shrink-only
 
-Rückgabewert: 0 alle Bilder geschrieben, 1 einige gescheitert, 2 falscher
-Aufruf, 130 unterbrochen.
+Rückgabewert: 0 alle Bilder geschrieben oder übersprungen, 1 einige
+gescheitert, 2 falscher Aufruf, 130 unterbrochen.
 Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
 </translation>
+    </message>
+    <message>
+        <source>cannot write the report to standard output</source>
+        <translation>der Bericht kann nicht auf die Standardausgabe geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write the report %1: %2</source>
+        <translation>der Bericht %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 images skipped: their outputs were up to date.</source>
+        <translation>%1 Bilder übersprungen: ihre Zieldateien waren aktuell.</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>cannot read the list %1: %2</source>
+        <translation>die Liste %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1:%2: &apos;%3&apos; is not inside SOURCE_DIR</source>
+        <translation>%1:%2: &apos;%3&apos; liegt nicht in QUELLORDNER</translation>
+    </message>
+    <message>
+        <source>%1 found  Folder: </source>
+        <translation>%1 gefunden  Verzeichnis: </translation>
+    </message>
+    <message>
+        <source> (skipped)</source>
+        <translation> (übersprungen)</translation>
     </message>
 </context>
 </TS>

@@ -2,24 +2,209 @@
 
 #include "core/TextHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <sys/stat.h>
 #include <unordered_map>
 
 namespace bildorax {
 namespace {
 
 // Two path texts that name one file ("out/./a.png" and "out/a.png", a folder reached through a
-// link) share a key; a path that cannot be resolved keys on its plain text.
-std::string FileKey(const std::string& path) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    return error ? std::filesystem::path(path).lexically_normal().string() : resolved.string();
+// link) share a key. Only folders are resolved, each once and from its parent's resolution, at
+// the cost of one lstat: a collection has thousands of folders but a million files. A link to a
+// file keys on its own name, since a write replaces the link instead of writing through it.
+class FileKeys {
+public:
+    std::string Key(std::string_view path) {
+        const std::string_view folder = FolderOf(path);
+        std::string key = Folder(folder).Text;
+        key.append(path.substr(folder.size()));
+        return key;
+    }
+
+    // The hash of Key(path), made without building the key.
+    std::size_t KeyHash(std::string_view path) {
+        const std::string_view folder = FolderOf(path);
+        const std::size_t folderHash = Folder(folder).Hash;
+        const std::size_t nameHash = std::hash<std::string_view>()(path.substr(folder.size()));
+        return folderHash ^
+               (nameHash + 0x9e3779b97f4a7c15u + (folderHash << 6) + (folderHash >> 2));
+    }
+
+private:
+    struct ResolvedFolder {
+        std::string Text; // ends with "/"
+        std::size_t Hash;
+    };
+    using Entry = std::pair<const std::string, ResolvedFolder>;
+
+    static std::string_view FolderOf(std::string_view path) {
+        const auto slash = path.rfind('/');
+        return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+    }
+
+    const ResolvedFolder& Folder(std::string_view folder) {
+        if (last_ == nullptr || folder != last_->first)
+            last_ = &Resolved(folder);
+        return last_->second;
+    }
+
+    // `folder` is empty or ends with "/"; its resolution ends with "/".
+    Entry& Resolved(std::string_view folder) {
+        const auto found = resolved_.find(std::string(folder));
+        if (found != resolved_.end())
+            return *found;
+        std::string text = Resolve(folder);
+        const std::size_t hash = std::hash<std::string>()(text);
+        return *resolved_.emplace(folder, ResolvedFolder{std::move(text), hash}).first;
+    }
+
+    std::string Resolve(std::string_view folder) {
+        const std::string_view trimmed = folder.substr(0, folder.empty() ? 0 : folder.size() - 1);
+        const auto slash = trimmed.rfind('/');
+        const std::string_view name =
+            slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
+        struct stat info {};
+        const bool plain =
+            !name.empty() && name != "." && name != ".." &&
+            (lstat(std::string(trimmed).c_str(), &info) != 0 || !S_ISLNK(info.st_mode));
+        if (!plain || slash == std::string_view::npos)
+            return Canonical(folder);
+        std::string resolved = Resolved(trimmed.substr(0, slash + 1)).second.Text;
+        resolved.append(name).push_back('/');
+        return resolved;
+    }
+
+    static std::string Canonical(std::string_view folder) {
+        const std::filesystem::path path(folder.empty() ? std::string_view(".") : folder);
+        std::error_code error;
+        std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+        if (error)
+            resolved = std::filesystem::absolute(path, error).lexically_normal();
+        std::string text = resolved.string();
+        if (text.empty() || text.back() != '/')
+            text.push_back('/');
+        return text;
+    }
+
+    std::unordered_map<std::string, ResolvedFolder> resolved_;
+    const Entry* last_ = nullptr;
+};
+
+enum UseKind : std::int32_t { Reads = 0, Writes = 1 };
+
+// One image's use of one file, known by the hash of the file's key until hashes meet.
+struct FileUse {
+    std::size_t Hash;
+    std::int32_t Image; // place in the plan
+    std::int32_t Kind;
+
+    auto operator<=>(const FileUse&) const = default;
+};
+
+std::string NormalRelative(std::string_view relative) {
+    const bool plain = !relative.starts_with('.') &&
+                       relative.find("/.") == std::string_view::npos &&
+                       relative.find("//") == std::string_view::npos;
+    return plain ? std::string(relative)
+                 : std::filesystem::path(relative).lexically_normal().string();
 }
 
-struct FileTurns {
-    std::int32_t OutputNumber = NoImage;
-    std::int32_t LastImage = NoImage;
+// The turns of images whose files meet: every file written by the run is read and written in
+// list order, an output file belongs to its first writer, and files only read need no order.
+class FileTurns {
+public:
+    FileTurns(const ConversionSettings& settings, const FormatTable& table, ConversionPlan& plan)
+        : settings_(settings), table_(table), plan_(plan) {}
+
+    void Add(std::int32_t image, int kind, std::string_view path) {
+        uses_.push_back({keys_[kind].KeyHash(path), image, kind});
+    }
+
+    void Settle() {
+        std::sort(uses_.begin(), uses_.end());
+        for (auto first = uses_.begin(); first != uses_.end();) {
+            const auto end = std::find_if(
+                first, uses_.end(), [&](const FileUse& use) { return use.Hash != first->Hash; });
+            if (end - first == 1)
+                SettleFile(first, end);
+            else
+                SettleSharedHash(first, end);
+            first = end;
+        }
+        uses_ = {};
+    }
+
+private:
+    using Uses = std::vector<FileUse>::iterator;
+
+    // Uses whose hashes are equal: their keys, worked out again, tell the files apart.
+    void SettleSharedHash(Uses first, Uses end) {
+        std::vector<std::pair<std::string, FileUse>> keyed;
+        for (Uses use = first; use != end; ++use) {
+            const PlannedImage& image = plan_.Images[use->Image];
+            keyed.emplace_back(keys_[use->Kind].Key(
+                                   use->Kind == Writes ? PlannedOutputPath(settings_, table_, image)
+                                                       : PlannedSourcePath(settings_, image)),
+                               *use);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < keyed.size(); ++i)
+            first[static_cast<std::ptrdiff_t>(i)] = keyed[i].second;
+        for (std::size_t begin = 0; begin < keyed.size();) {
+            std::size_t stop = begin;
+            while (stop < keyed.size() && keyed[stop].first == keyed[begin].first)
+                ++stop;
+            SettleFile(first + static_cast<std::ptrdiff_t>(begin),
+                       first + static_cast<std::ptrdiff_t>(stop));
+            begin = stop;
+        }
+    }
+
+    // The uses of one file, in list order.
+    void SettleFile(Uses first, Uses end) {
+        if (std::none_of(first, end, [](const FileUse& use) { return use.Kind == Writes; }))
+            return;
+        std::int32_t output = NoImage;
+        std::int32_t last = NoImage;
+        for (Uses use = first; use != end; ++use) {
+            PlannedImage& image = plan_.Images[use->Image];
+            if (use->Kind == Writes) {
+                image.SharesOutput = output != NoImage;
+                if (output == NoImage)
+                    output = plan_.OutputFileCount++;
+                image.OutputFile = output;
+            }
+            if (last != use->Image)
+                image.After[use->Kind] = last;
+            last = use->Image;
+        }
+    }
+
+    const ConversionSettings& settings_;
+    const FormatTable& table_;
+    ConversionPlan& plan_;
+    // Sources and outputs apart, so that each keeps hitting the folder it resolved last.
+    std::array<FileKeys, 2> keys_;
+    std::vector<FileUse> uses_;
 };
+
+std::string OutputPathOf(const ConversionSettings& settings, const FormatTable& table,
+                         const PlannedImage& image, const std::string& source) {
+    if (image.Writer == NoEntry)
+        return {};
+    std::string target = settings.TargetDirectory;
+    if (settings.KeepTree) {
+        const std::string& entry = settings.Entries[static_cast<std::size_t>(image.Entry)];
+        target.append(entry, 0, entry.size() - FilePart(entry).size());
+    }
+    const NamingScheme scheme{settings.Naming, settings.Prefix, settings.Suffix, target};
+    return ComposeOutputPath(source, image.Entry, scheme,
+                             TargetFormatOf(table, settings.TargetIndex), table);
+}
 
 } // namespace
 
@@ -32,34 +217,46 @@ int ChooseWriter(const ConversionSettings& settings, const FormatTable& table,
     return format != NoEntry && (table[format].Capabilities & CanSave) != 0 ? format : NoEntry;
 }
 
-ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTable& table) {
-    const NamingScheme scheme{settings.Naming, settings.Prefix, settings.Suffix,
-                              settings.TargetDirectory};
-    const int outputFormat = TargetFormatOf(table, settings.TargetIndex);
-    ConversionPlan plan;
-    std::unordered_map<std::string, FileTurns> files;
-    for (std::size_t i = 0; i < settings.Entries.size(); ++i) {
-        const auto index = static_cast<std::int32_t>(i);
-        PlannedImage image;
-        image.SourcePath = settings.SourceDirectory + settings.Entries[i];
-        image.Writer = ChooseWriter(settings, table, image.SourcePath);
-        FileTurns& source = files[FileKey(image.SourcePath)];
-        image.After[0] = source.LastImage;
-        source.LastImage = index;
-        if (image.Writer != NoEntry) {
-            image.OutputPath =
-                ComposeOutputPath(image.SourcePath, index, scheme, outputFormat, table);
-            FileTurns& output = files[FileKey(image.OutputPath)];
-            image.SharesOutput = output.OutputNumber != NoImage;
-            if (!image.SharesOutput)
-                output.OutputNumber = plan.OutputFileCount++;
-            image.OutputFile = output.OutputNumber;
-            if (output.LastImage != index)
-                image.After[1] = output.LastImage;
-            output.LastImage = index;
-        }
-        plan.Images.push_back(std::move(image));
+std::string PlannedSourcePath(const ConversionSettings& settings, const PlannedImage& image) {
+    return settings.SourceDirectory + settings.Entries[static_cast<std::size_t>(image.Entry)];
+}
+
+std::string PlannedOutputPath(const ConversionSettings& settings, const FormatTable& table,
+                              const PlannedImage& image) {
+    return OutputPathOf(settings, table, image, PlannedSourcePath(settings, image));
+}
+
+std::int32_t ShardOf(std::string_view relativePath, std::int32_t count) {
+    std::uint64_t hash = 14695981039346656037u;
+    for (const unsigned char byte : NormalRelative(relativePath)) {
+        hash ^= byte;
+        hash *= 1099511628211u;
     }
+    return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(count)) + 1;
+}
+
+ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTable& table) {
+    ConversionPlan plan;
+    FileTurns turns(settings, table, plan);
+    const bool sharded = settings.Shard.Count > 1;
+    for (std::size_t i = 0; i < settings.Entries.size(); ++i) {
+        PlannedImage image;
+        image.Entry = static_cast<std::int32_t>(i);
+        const std::string source = PlannedSourcePath(settings, image);
+        image.Writer = ChooseWriter(settings, table, source);
+        const std::string output = OutputPathOf(settings, table, image, source);
+        if (sharded && ShardOf(image.Writer == NoEntry ? std::string_view(settings.Entries[i])
+                                                       : std::string_view(output).substr(
+                                                             settings.TargetDirectory.size()),
+                               settings.Shard.Count) != settings.Shard.Index)
+            continue;
+        const auto place = static_cast<std::int32_t>(plan.Images.size());
+        turns.Add(place, Reads, source);
+        if (image.Writer != NoEntry)
+            turns.Add(place, Writes, output);
+        plan.Images.push_back(image);
+    }
+    turns.Settle();
     return plan;
 }
 

@@ -5,33 +5,37 @@
 #include "codec/PixelMemory.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 
 namespace bildorax {
 namespace {
 
-// Workers claim images by list position and convert them side by side; outcomes are committed
+// Workers claim images by plan position and convert them side by side; outcomes are committed
 // (counted, logged, published) strictly in list order by whichever worker completes the next
-// one, so the result does not depend on how many workers there are or how they are timed.
+// one, so the result does not depend on how many workers there are or how they are timed. A
+// large image holds back only the commits after it, never the other workers.
 class ParallelRun {
 public:
-    ParallelRun(const ConversionSettings& settings, const ConversionPlan& plan,
-                const RunToken& flag, RunToken::Token token, const ConversionObserver& observer)
-        : settings_(settings), plan_(plan), flag_(flag), token_(token), observer_(observer),
-          count_(static_cast<std::int32_t>(plan.Images.size())), done_(plan.Images.size()),
-          written_(plan.Images.size()), outputTaken_(plan.OutputFileCount),
+    ParallelRun(const ConversionSettings& settings, const FormatTable& table,
+                const ConversionPlan& plan, const RunToken& flag, RunToken::Token token,
+                const ConversionObserver& observer)
+        : settings_(settings), table_(table), plan_(plan), flag_(flag), token_(token),
+          observer_(observer), count_(static_cast<std::int32_t>(plan.Images.size())),
+          done_(plan.Images.size()), outputTaken_(plan.OutputFileCount),
           log_(settings.ErrorLogPath, settings.Clock) {}
 
     // One worker: takes the next image until the list is done or the run is cancelled.
     void Work() {
         while (!stopped_.load()) {
-            const std::int32_t index = next_.fetch_add(1);
-            if (index >= count_)
+            const std::int32_t place = next_.fetch_add(1);
+            if (place >= count_)
                 return;
-            Convert(index);
+            Convert(place);
             if (!flag_.Running(token_))
                 stopped_.store(true);
         }
@@ -43,50 +47,70 @@ public:
     }
 
 private:
-    bool Done(std::int32_t index) const { return index == NoImage || done_[index] != 0; }
+    bool Done(std::int32_t place) const { return place == NoImage || done_[place] != 0; }
 
-    void Convert(std::int32_t index) {
-        const PlannedImage& image = plan_.Images[index];
+    void Convert(std::int32_t place) {
+        const PlannedImage& image = plan_.Images[place];
+        ImageOutcome outcome;
+        outcome.Index = image.Entry;
+        outcome.SourcePath = PlannedSourcePath(settings_, image);
+        outcome.OutputPath = PlannedOutputPath(settings_, table_, image);
         bool taken = false;
         {
             std::unique_lock lock(mutex_);
             turn_.wait(lock, [&] { return Done(image.After[0]) && Done(image.After[1]); });
             taken = image.OutputFile != NoImage && outputTaken_[image.OutputFile] != 0;
             if (observer_.Started)
-                observer_.Started(index, image.SourcePath);
+                observer_.Started(image.Entry, outcome.SourcePath);
         }
-        // An output file this run has already written is never written over.
-        const bool written = !taken && image.Writer != NoEntry && ConvertImage(image, settings_);
+        const auto start = std::chrono::steady_clock::now();
+        Settle(image, taken, outcome);
+        outcome.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now() - start)
+                                   .count();
         {
             const std::lock_guard lock(mutex_);
-            if (written)
+            // An output file this run has written, or found done and kept, is never written over.
+            if (outcome.Result != ImageResult::Failed)
                 outputTaken_[image.OutputFile] = 1;
-            written_[index] = written;
-            done_[index] = 1;
+            pending_.emplace(place, std::move(outcome));
+            done_[place] = 1;
             CommitReady();
         }
         turn_.notify_all();
     }
 
+    void Settle(const PlannedImage& image, bool taken, ImageOutcome& outcome) const {
+        if (image.Writer == NoEntry)
+            outcome.Reason = "no writer for its format, which is to be kept";
+        else if (taken)
+            outcome.Reason = "an earlier image of this run has written its output file";
+        else if (settings_.SkipExisting && OutputUpToDate(outcome))
+            outcome.Result = ImageResult::Skipped;
+        else
+            ConvertImage(image, settings_, outcome);
+    }
+
     void CommitReady() {
-        for (; committed_ < count_ && done_[committed_] != 0; ++committed_) {
-            const PlannedImage& image = plan_.Images[committed_];
-            const bool written = written_[committed_] != 0;
-            if (!written) {
+        for (auto ready = pending_.find(committed_); ready != pending_.end();
+             ready = pending_.find(committed_)) {
+            ImageOutcome& outcome = ready->second;
+            if (outcome.Result == ImageResult::Failed) {
                 ++failures_;
-                log_.RecordFailure(image.SourcePath);
+                log_.RecordFailure(outcome.SourcePath);
             }
-            const auto permille =
-                static_cast<std::int32_t>((std::int64_t{committed_} + 1) * 1000 / count_);
+            ++committed_;
+            outcome.Permille = static_cast<std::int32_t>(std::int64_t{committed_} * 1000 / count_);
             if (observer_.ProgressPermille != nullptr)
-                observer_.ProgressPermille->store(permille);
+                observer_.ProgressPermille->store(outcome.Permille);
             if (observer_.Finished)
-                observer_.Finished(
-                    {committed_, image.SourcePath, image.OutputPath, written, permille});
+                observer_.Finished(outcome);
+            pending_.erase(ready);
         }
     }
 
     const ConversionSettings& settings_;
+    const FormatTable& table_;
     const ConversionPlan& plan_;
     const RunToken& flag_;
     const RunToken::Token token_;
@@ -99,8 +123,8 @@ private:
     std::condition_variable turn_;
     // Guarded by mutex_.
     std::vector<char> done_;
-    std::vector<char> written_;
     std::vector<char> outputTaken_;
+    std::unordered_map<std::int32_t, ImageOutcome> pending_; // done, not yet committed
     std::int32_t committed_ = 0;
     std::int32_t failures_ = 0;
     ErrorLog log_;
@@ -114,7 +138,9 @@ std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable
     if (observer.ProgressPermille != nullptr)
         observer.ProgressPermille->store(0);
     const ConversionPlan plan = PlanConversion(settings, table);
-    ParallelRun run(settings, plan, flag, token, observer);
+    if (observer.Planned)
+        observer.Planned(static_cast<std::int32_t>(plan.Images.size()));
+    ParallelRun run(settings, table, plan, flag, token, observer);
     const auto count = static_cast<int>(plan.Images.size());
     const int jobs = std::clamp(settings.Jobs, 1, std::max(count, 1));
     std::vector<std::thread> helpers;

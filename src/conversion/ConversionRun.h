@@ -25,6 +25,12 @@ enum class SizeRule {
     ShortEdge // the shorter side becomes WidthValue, the other keeps the proportions
 };
 
+// Part Index of Count (1 <= Index <= Count) of a run spread over several processes.
+struct ShardChoice {
+    std::int32_t Index = 1;
+    std::int32_t Count = 1;
+};
+
 struct ConversionSettings {
     std::string SourceDirectory;      // ends with "/"
     std::string TargetDirectory;      // ends with "/"
@@ -43,18 +49,31 @@ struct ConversionSettings {
     bool TurnUpright = true; // photos stand as their orientation tag says; off keeps the rows
     std::string ErrorLogPath = std::string(ErrorLogName);
     LogClock Clock; // empty: the local time
+    // Each output goes to the source's folder below SourceDirectory, repeated below
+    // TargetDirectory; folders are made as needed.
+    bool KeepTree = false;
+    // An image whose output exists and is not older than its source is skipped, not converted.
+    bool SkipExisting = false;
+    // Only the images of this shard are converted; see PlanConversion.
+    ShardChoice Shard;
 };
 
-// Outcome of a run: 0 all written, n > 0 failures, -1 cancelled.
+// Outcome of a run: 0 all written or skipped, n > 0 failures, -1 cancelled.
 inline constexpr std::int32_t ConversionCancelled = -1;
+
+enum class ImageResult { Written, Failed, Skipped };
 
 // One image of the list once its outcome is settled.
 struct ImageOutcome {
-    std::int32_t Index = 0; // place in the list
+    std::int32_t Index = 0; // place in the whole list
     std::string SourcePath;
     std::string OutputPath; // empty when no writer applies
-    bool Written = false;
-    std::int32_t Permille = 0; // the run's progress with this image done
+    ImageResult Result = ImageResult::Failed;
+    std::string Reason;            // why it failed
+    std::uint64_t SourceBytes = 0; // 0 when the source could not be read
+    std::uint64_t OutputBytes = 0; // of the file written or skipped
+    std::int64_t Milliseconds = 0; // time in work
+    std::int32_t Permille = 0;     // the run's progress with this image done
 };
 
 // Every callback is made with the run's lock held, so they never overlap; they come from the
@@ -63,6 +82,8 @@ struct ConversionObserver {
     // Progress in tenths of a percent, (i + 1) * 1000 / n after image i; set to 0 when the run
     // starts and never goes backwards.
     std::atomic<std::int32_t>* ProgressPermille = nullptr;
+    // The number of images the run will convert (its shard's), once planned, before any starts.
+    std::function<void(std::int32_t count)> Planned;
     // An image is taken into work (the current file). With several jobs, images start out of
     // list order.
     std::function<void(std::int32_t index, const std::string& sourcePath)> Started;

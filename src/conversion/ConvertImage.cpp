@@ -1,7 +1,11 @@
 #include "ConvertImage.h"
 
 #include "ResizeTarget.h"
+#include "codec/ImageFailure.h"
 #include "codec/ImageLayer.h"
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace bildorax {
 namespace {
@@ -28,25 +32,90 @@ FormatTag TagOf(int format) {
     }
 }
 
-// An image that keeps its own size is not touched, so its pixels stay exactly as read.
-bool Resize(Image image, const ConversionSettings& settings) {
+// Empty when the image was resized, else why not. An image that keeps its own size is not
+// touched, so its pixels stay exactly as read.
+std::string Resize(Image image, const ConversionSettings& settings) {
     const PictureSize target = ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()});
-    return ScaleImage(image, target.Width, target.Height) != 0;
+    if (ScaleImage(image, target.Width, target.Height) != 0)
+        return {};
+    return "cannot resize to " + std::to_string(target.Width) + " x " +
+           std::to_string(target.Height);
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+}
+
+// Makes the folders of `output` below the target folder, which exists. Empty when they are
+// there, else why not. Another job may be making the same folder at the same time.
+std::string MakeOutputFolders(const std::string& targetDirectory, const std::string& output) {
+    for (auto slash = output.find('/', targetDirectory.size()); slash != std::string::npos;
+         slash = output.find('/', slash + 1)) {
+        const std::string folder = output.substr(0, slash);
+        if (mkdir(folder.c_str(), 0777) == 0)
+            continue;
+        const int error = errno;
+        struct stat info {};
+        if (error == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            continue;
+        return SystemFailure(("cannot make folder " + folder).c_str(),
+                             error == EEXIST ? ENOTDIR : error);
+    }
+    return {};
+}
+
+std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionSettings& settings,
+                        const std::string& output) {
+    if (settings.KeepTree) {
+        std::string reason = MakeOutputFolders(settings.TargetDirectory, output);
+        if (!reason.empty())
+            return reason;
+    }
+    const int quality = plan.Writer == JpegFormat ? settings.JpegLevel : DefaultQuality;
+    if (WriteImageFile(image, output.c_str(), TagOf(plan.Writer), quality) == 0)
+        return ImageFailureReason();
+    return {};
 }
 
 } // namespace
 
-bool ConvertImage(const PlannedImage& image, const ConversionSettings& settings) {
+void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
+                  ImageOutcome& outcome) {
+    outcome.Result = ImageResult::Failed;
+    outcome.SourceBytes = FileSize(outcome.SourcePath);
     ReadOptions options;
     options.Upright = settings.TurnUpright;
-    const Image loaded = ReadImageFile(image.SourcePath.c_str(), options);
-    if (loaded == 0)
-        return false;
+    const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
+    if (loaded == 0) {
+        outcome.Reason = ImageFailureReason();
+        return;
+    }
     const ReleaseOnExit release(loaded);
-    if (settings.Resize && !Resize(loaded, settings))
+    if (settings.Resize)
+        outcome.Reason = Resize(loaded, settings);
+    if (outcome.Reason.empty())
+        outcome.Reason = WriteOutput(loaded, image, settings, outcome.OutputPath);
+    if (!outcome.Reason.empty())
+        return;
+    outcome.Result = ImageResult::Written;
+    outcome.OutputBytes = FileSize(outcome.OutputPath);
+}
+
+bool OutputUpToDate(ImageOutcome& outcome) {
+    struct stat output {};
+    struct stat source {};
+    if (stat(outcome.OutputPath.c_str(), &output) != 0 || !S_ISREG(output.st_mode) ||
+        stat(outcome.SourcePath.c_str(), &source) != 0)
         return false;
-    const int quality = image.Writer == JpegFormat ? settings.JpegLevel : DefaultQuality;
-    return WriteImageFile(loaded, image.OutputPath.c_str(), TagOf(image.Writer), quality) != 0;
+    const auto older = [](const timespec& a, const timespec& b) {
+        return a.tv_sec != b.tv_sec ? a.tv_sec < b.tv_sec : a.tv_nsec < b.tv_nsec;
+    };
+    if (older(output.st_mtim, source.st_mtim))
+        return false;
+    outcome.SourceBytes = static_cast<std::uint64_t>(source.st_size);
+    outcome.OutputBytes = static_cast<std::uint64_t>(output.st_size);
+    return true;
 }
 
 } // namespace bildorax

@@ -5,8 +5,15 @@
 
 namespace bildorax {
 
-// True when the image was written. A file that does not load, a resize the layer refuses (a side
-// of 0 or below, a size over its limit) and a failed write all leave it unwritten.
-bool ConvertImage(const PlannedImage& image, const ConversionSettings& settings);
+// Converts the image from outcome.SourcePath to outcome.OutputPath and fills in the rest of the
+// outcome but its progress. A file that does not load, a resize the layer refuses (a side of 0
+// or below, a size over its limit), an output folder that cannot be made and a failed write all
+// leave it unwritten, with the reason.
+void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
+                  ImageOutcome& outcome);
+
+// True when the output exists and is not older than the source (to the nanosecond), so a run
+// that skips existing outputs may skip the image. Fills in both sizes then.
+bool OutputUpToDate(ImageOutcome& outcome);
 
 } // namespace bildorax

@@ -26,17 +26,19 @@ struct DirEntry {
 enum class EntryKind { File, Directory, Other };
 
 // Paths the system cannot open are skipped like unreadable folders.
-bool FitsSystemPath(const std::string& path) {
-    return path.size() < PATH_MAX;
+bool FitsSystemPath(std::size_t length) {
+    return length < PATH_MAX;
 }
 
 // Links are followed: a link to a folder is a folder, a link to a file a file. Only regular files
-// count as files, since opening a pipe or device named like an image could block the run.
-EntryKind KindOf(const DirEntry& entry, const std::string& path) {
+// count as files, since opening a pipe or device named like an image could block the run. The
+// path is made only for the entries whose kind the enumeration does not tell.
+EntryKind KindOf(const DirEntry& entry, const std::string& folder) {
     if (entry.Type == DT_DIR)
         return EntryKind::Directory;
     if (entry.Type == DT_REG)
         return EntryKind::File;
+    const std::string path = folder + entry.Name;
     struct stat info {};
     if ((entry.Type != DT_LNK && entry.Type != DT_UNKNOWN) || stat(path.c_str(), &info) != 0)
         return EntryKind::Other;
@@ -57,11 +59,12 @@ public:
 
     // Searches one folder and, depth first, the folders below it.
     void Directory(const std::string& relative) {
+        const std::string folder = root_ + relative;
         if (callbacks_.Status)
-            callbacks_.Status(root_ + relative);
-        for (const DirEntry& entry : ReadEntries(root_ + relative)) {
+            callbacks_.Status(folder);
+        for (const DirEntry& entry : ReadEntries(folder)) {
             if (entry.Name != "." && entry.Name != "..")
-                Take(entry, relative);
+                Take(entry, folder, relative);
             if (!flag_.Running(token_))
                 return;
         }
@@ -75,7 +78,7 @@ private:
     // lead back into the tree are not followed round.
     std::vector<DirEntry> ReadEntries(const std::string& path) {
         std::vector<DirEntry> entries;
-        if (!FitsSystemPath(path))
+        if (!FitsSystemPath(path.size()))
             return entries;
         const DirPtr dir(opendir(path.c_str()));
         struct stat info {};
@@ -87,11 +90,10 @@ private:
         return entries;
     }
 
-    void Take(const DirEntry& entry, const std::string& relative) {
-        const std::string path = root_ + relative + entry.Name;
-        if (!FitsSystemPath(path))
+    void Take(const DirEntry& entry, const std::string& folder, const std::string& relative) {
+        if (!FitsSystemPath(folder.size() + entry.Name.size()))
             return;
-        switch (KindOf(entry, path)) {
+        switch (KindOf(entry, folder)) {
         case EntryKind::File:
             if (MatchExtension(table_, LowerCase(PathExtension(entry.Name)), settings_.TypeIndex) !=
                 NoEntry) {

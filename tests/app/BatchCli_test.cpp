@@ -1,77 +1,13 @@
 // bildorax-batch as built, run on real photos in scratch folders.
 
-#include "ImageFiles.h"
-#include "RunProgram.h"
-#include "TestFiles.h"
+#include "BatchCommand.h"
 
 #include <csignal>
-#include <gtest/gtest.h>
-#include <set>
-#include <sstream>
 
 namespace bildorax {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace test;
-
-const char* const Success = "The new image files were created successfully";
-const char* const Cancelled = "Creating the image files was cancelled!";
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-    return text.find(part) != std::string::npos;
-}
-
-std::set<std::string> FileNames(const fs::path& folder) {
-    std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
-// src/ holds the photos from tests/data, out/ is empty, work/ is the working folder.
-class BatchCommand : public testing::Test {
-protected:
-    BatchCommand() {
-        // The program speaks English unless the locale asks for German.
-        setenv("LC_ALL", "C.UTF-8", 1);
-        unsetenv("LANGUAGE");
-        fs::copy(TestDataPath("batch/photos"), Src(), fs::copy_options::recursive);
-        fs::create_directory(Out());
-        fs::create_directory(Work());
-    }
-
-    fs::path Src() const { return dir_.path() / "src"; }
-    fs::path Out() const { return dir_.path() / "out"; }
-    fs::path Work() const { return dir_.path() / "work"; }
-    fs::path Log() const { return Work() / "Bildorax_Error.txt"; }
-
-    ProgramRun Batch(std::vector<std::string> arguments,
-                     const std::function<void(const std::string&, pid_t)>& onLine = {}) const {
-        arguments.insert(arguments.begin(), BILDORAX_BATCH);
-        return RunProgram(arguments, Work(), onLine);
-    }
-
-    // The source paths of the images a run's output reported as failed, in its order.
-    static std::vector<std::string> FailedSources(const std::string& out) {
-        std::vector<std::string> failed;
-        for (const std::string& line : Lines(out))
-            if (line.starts_with("[") && line.ends_with(" -> - (failed)"))
-                failed.push_back(
-                    line.substr(line.find("] ") + 2, line.size() - line.find("] ") - 2 - 14));
-        return failed;
-    }
-
-    TempDir dir_;
-};
 
 TEST_F(BatchCommand, ConvertsRealPhotosToResizedPng) {
     const ProgramRun run =

@@ -153,6 +153,36 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(o.DryRun);
                      EXPECT_TRUE(o.Quiet);
                      EXPECT_FALSE(o.Conversion.TurnUpright);
+                 }},
+        GoodCase{"CollectionSwitches",
+                 {"--keep-tree", "--skip-existing", "--files-from", "-", "-0"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.Conversion.KeepTree);
+                     EXPECT_TRUE(o.Conversion.SkipExisting);
+                     EXPECT_EQ(o.FilesFrom, "-");
+                     EXPECT_TRUE(o.NulSeparated);
+                     EXPECT_EQ(o.Conversion.Shard.Count, 1);
+                 }},
+        // Each shard has an error log and a report of its own, whatever the option order.
+        GoodCase{"ShardNamesItsFiles",
+                 {"--report", "runs/report.jsonl", "--shard", "3/8"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.Shard.Index, 3);
+                     EXPECT_EQ(o.Conversion.Shard.Count, 8);
+                     EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.3-of-8.txt");
+                     EXPECT_EQ(o.ReportPath, "runs/report.3-of-8.jsonl");
+                 }},
+        GoodCase{"ShardReportOnStandardOutput",
+                 {"--shard=4/4", "--report=-"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.4-of-4.txt");
+                     EXPECT_EQ(o.ReportPath, "-");
+                 }},
+        GoodCase{"OneShardIsTheWholeRun",
+                 {"--shard", "1/1", "--report", "r.json"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.txt");
+                     EXPECT_EQ(o.ReportPath, "r.json");
                  }}),
     [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
 
@@ -168,8 +198,10 @@ TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
     EXPECT_EQ(parsed.Error, "");
     EXPECT_TRUE(parsed.Options.Help);
     for (const char* option :
-         {"--type", "--no-subfolders", "--format", "--size", "--percent", "--level", "--naming",
-          "--prefix", "--suffix", "--jobs", "--no-rotate", "--dry-run", "--quiet", "--help"})
+         {"--type",       "--no-subfolders", "--format",        "--size",   "--percent",
+          "--level",      "--naming",        "--prefix",        "--suffix", "--jobs",
+          "--no-rotate",  "--dry-run",       "--quiet",         "--help",   "--keep-tree",
+          "--files-from", "--null",          "--skip-existing", "--shard",  "--report"})
         EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
     // The resize options each with an example.
     for (const char* example : {"--size 640x480", "--percent 50", "--fit 1920x1080",
@@ -225,7 +257,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
         BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
         BadCase{{"a"}, "SOURCE_DIR and TARGET_DIR"}, BadCase{{"a", "b", "c"}, "'c'"},
-        BadCase{{"", "b"}, "empty"}));
+        BadCase{{"", "b"}, "empty"}, BadCase{{"--shard", "0/4", "a", "b"}, "'0/4' for --shard"},
+        BadCase{{"--shard", "5/4", "a", "b"}, "'5/4' for --shard"},
+        BadCase{{"--shard", "1/0", "a", "b"}, "'1/0' for --shard"},
+        BadCase{{"--shard", "2", "a", "b"}, "'2' for --shard"},
+        BadCase{{"--shard", "1/4/2", "a", "b"}, "'1/4/2' for --shard"},
+        BadCase{{"--shard", "-1/4", "a", "b"}, "'-1/4' for --shard"},
+        BadCase{{"-0", "a", "b"}, "needs --files-from"},
+        BadCase{{"--files-from", "l", "--type", "png", "a", "b"}, "--type"},
+        BadCase{{"--no-subfolders", "--files-from", "l", "a", "b"}, "--files-from"},
+        BadCase{{"--report", "-", "--dry-run", "a", "b"}, "--report"}));
+
+TEST(BatchOptions, ShardFileNamesKeepTheExtensionAndTheFolder) {
+    const ShardChoice shard{2, 12};
+    EXPECT_EQ(ShardFileName("Bildorax_Error.txt", shard), "Bildorax_Error.2-of-12.txt");
+    EXPECT_EQ(ShardFileName("a.b/report", shard), "a.b/report.2-of-12");
+    EXPECT_EQ(ShardFileName("logs/.report", shard), "logs/.report.2-of-12");
+    EXPECT_EQ(ShardFileName("r.tar.json", shard), "r.tar.2-of-12.json");
+}
 
 class DirectoryCheck : public testing::Test {
 protected:

@@ -78,7 +78,7 @@ TEST(ConversionJobs, SeveralJobsGiveTheSameFilesLogAndOrderAsOne) {
             const ImageOutcome& a = serial.Record.Finished[i];
             const ImageOutcome& b = parallel.Record.Finished[i];
             EXPECT_EQ(b.Index, static_cast<std::int32_t>(i));
-            EXPECT_EQ(b.Written, a.Written) << i;
+            EXPECT_EQ(b.Result, a.Result) << i;
             EXPECT_EQ(b.Permille, a.Permille) << i;
         }
     }
@@ -100,7 +100,7 @@ TEST(ConversionJobs, CancelStopsNewImagesAndCommitsEveryImageInWork) {
     std::set<std::string> expected;
     for (std::size_t i = 0; i < record.Finished.size(); ++i) {
         EXPECT_EQ(record.Finished[i].Index, static_cast<std::int32_t>(i));
-        EXPECT_TRUE(record.Finished[i].Written);
+        EXPECT_EQ(record.Finished[i].Result, ImageResult::Written);
         expected.insert("b" + std::to_string(i) + "(New).bmp");
     }
     std::set<std::string> written;

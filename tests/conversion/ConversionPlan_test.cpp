@@ -1,7 +1,9 @@
 #include "ConversionFixture.h"
 #include "conversion/ConversionPlan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace bildorax {
 namespace {
@@ -55,9 +57,10 @@ TEST(ConversionPlan, ComposesPathsAndMarksSharedOutputs) {
         {"/Fotos/scan.tif", ""},
         {"/Fotos/c/bild.JPG", "/Web/bild.JPG"},
         {"/Fotos/x.png", "/Web/x.png"}};
+    const FormatTable table = FilledFormatTable();
     for (std::size_t i = 0; i < expected.size(); ++i) {
-        EXPECT_EQ(plan.Images[i].SourcePath, expected[i].first) << i;
-        EXPECT_EQ(plan.Images[i].OutputPath, expected[i].second) << i;
+        EXPECT_EQ(PlannedSourcePath(settings, plan.Images[i]), expected[i].first) << i;
+        EXPECT_EQ(PlannedOutputPath(settings, table, plan.Images[i]), expected[i].second) << i;
     }
     std::vector<bool> shares;
     for (const PlannedImage& image : plan.Images)
@@ -67,5 +70,63 @@ TEST(ConversionPlan, ComposesPathsAndMarksSharedOutputs) {
     EXPECT_EQ(plan.OutputFileCount, 3);
 }
 
+TEST(ConversionPlan, KeepTreeRepeatsTheSourceFolders) {
+    ConversionSettings settings;
+    settings.SourceDirectory = "/Fotos/";
+    settings.TargetDirectory = "/Web/";
+    settings.Naming = NamingMode::KeepName;
+    settings.TargetIndex = TargetPng;
+    settings.KeepTree = true;
+    settings.Entries = {"a/bild.jpg", "b/bild.jpg", "bild.jpg", "a/bild.png"};
+    const FormatTable table = FilledFormatTable();
+    const ConversionPlan plan = PlanConversion(settings, table);
+    std::vector<std::string> outputs;
+    std::vector<bool> shares;
+    for (const PlannedImage& image : plan.Images) {
+        outputs.push_back(PlannedOutputPath(settings, table, image));
+        shares.push_back(image.SharesOutput);
+    }
+    EXPECT_EQ(outputs, (std::vector<std::string>{"/Web/a/bild.png", "/Web/b/bild.png",
+                                                 "/Web/bild.png", "/Web/a/bild.png"}));
+    EXPECT_EQ(shares, (std::vector<bool>{false, false, false, true}));
+}
+
+// Shards split the list without gaps or overlaps, and images that share an output file share a
+// shard, so each shard's collisions are exactly those of the whole run.
+TEST(ConversionPlan, ShardsPartitionTheListKeepingCollisionsTogether) {
+    ConversionSettings settings;
+    settings.SourceDirectory = "/Fotos/";
+    settings.TargetDirectory = "/Web/";
+    settings.Naming = NamingMode::KeepName;
+    settings.TargetIndex = TargetJpeg;
+    for (int i = 0; i < 300; ++i)
+        settings.Entries.push_back("f" + std::to_string(i % 7) + "/IMG_" + std::to_string(i % 90) +
+                                   (i % 11 == 0 ? ".tif" : ".jpg"));
+    const FormatTable table = FilledFormatTable();
+    const ConversionPlan whole = PlanConversion(settings, table);
+    std::vector<int> shardOf(settings.Entries.size(), 0);
+    std::map<std::string, int> shardOfOutput;
+    for (std::int32_t k = 1; k <= 4; ++k) {
+        settings.Shard = {k, 4};
+        const ConversionPlan part = PlanConversion(settings, table);
+        EXPECT_GT(part.Images.size(), 30u) << k;
+        for (const PlannedImage& image : part.Images) {
+            EXPECT_EQ(shardOf[image.Entry], 0) << image.Entry;
+            shardOf[image.Entry] = k;
+            EXPECT_EQ(image.SharesOutput, whole.Images[image.Entry].SharesOutput) << image.Entry;
+            const std::string output = PlannedOutputPath(settings, table, image);
+            EXPECT_EQ(shardOfOutput.emplace(output, k).first->second, k) << output;
+        }
+    }
+    EXPECT_EQ(std::count(shardOf.begin(), shardOf.end(), 0), 0);
+}
+
+TEST(ConversionPlan, ShardOfIsAFixedHashOfTheNormalisedPath) {
+    // Processes of different builds and machines must agree.
+    EXPECT_EQ(ShardOf("2004/IMG_0001.jpg", 1000),
+              1 + static_cast<std::int32_t>(0xb7c5d141e2253bdaULL % 1000));
+    for (std::int32_t count : {2, 3, 8, 1000})
+        EXPECT_EQ(ShardOf("./2004/x/../IMG_0001.jpg", count), ShardOf("2004/IMG_0001.jpg", count));
+}
 } // namespace
 } // namespace bildorax

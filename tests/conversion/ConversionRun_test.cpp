@@ -52,7 +52,7 @@ TEST_P(ProgressTest, EveryFailedLoadIsCountedLoggedAndAdvancesProgress) {
     std::string lines;
     for (const ImageOutcome& outcome : record.Finished) {
         permille.push_back(outcome.Permille);
-        EXPECT_FALSE(outcome.Written);
+        EXPECT_EQ(outcome.Result, ImageResult::Failed);
     }
     for (const std::string& entry : entries)
         lines += folders.SourcePath(entry) + "\r\n";
@@ -71,7 +71,7 @@ TEST(ConversionRun, CancelWhileTheLastImageIsInWorkFinishesItAndGivesMinusOne) {
     const RunRecord record = folders.Run(folders.Settings(entries), CancelAt(2));
     EXPECT_EQ(record.Result, ConversionCancelled);
     ASSERT_EQ(record.Finished.size(), 3u);
-    EXPECT_TRUE(record.Finished.back().Written);
+    EXPECT_EQ(record.Finished.back().Result, ImageResult::Written);
     EXPECT_EQ(record.FinalPermille, 1000);
     EXPECT_EQ(ImageFileSize(folders.Target() / "bild2(New).bmp"), std::pair(4, 3));
     EXPECT_FALSE(fs::exists(folders.Log()));

@@ -15,6 +15,7 @@ namespace bildorax {
 namespace {
 
 inline constexpr int MaxJobs = 256;
+inline constexpr int MaxShards = 1000000;
 
 // A whole number made only of digits, within [low, high].
 bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value) {
@@ -124,10 +125,19 @@ int NamedEntry(const FormatTable& table, const ComboNames& names, std::string_vi
     return table[format].*names.Entry;
 }
 
+// "K/N" with 1 <= K <= N.
+bool ParseShard(std::string_view text, ShardChoice& shard) {
+    const auto slash = text.find('/');
+    return slash != std::string_view::npos &&
+           ParseNumber(text.substr(slash + 1), 1, MaxShards, shard.Count) &&
+           ParseNumber(text.substr(0, slash), 1, shard.Count, shard.Index);
+}
+
 struct Parser {
     const FormatTable& table;
     BatchOptions& options;
     const SizeOption* sizedBy = nullptr;
+    bool searchChosen = false; // --type or --no-subfolders given
 
     std::string Entry(const ComboNames& names, std::string_view value, int& index) {
         const int entry = NamedEntry(table, names, value);
@@ -167,8 +177,16 @@ struct Parser {
 
     std::string Valued(std::string_view option, std::string_view value) {
         ConversionSettings& c = options.Conversion;
-        if (option == "--type")
+        if (option == "--type") {
+            searchChosen = true;
             return Entry(TypeNames, value, options.Search.TypeIndex);
+        }
+        if (option == "--shard" && !ParseShard(value, c.Shard))
+            return Invalid(option, value, BatchText::tr("K/N with 1 <= K <= N"));
+        if (option == "--files-from")
+            options.FilesFrom = value;
+        if (option == "--report")
+            options.ReportPath = value;
         if (option == "--format")
             return Entry(FormatNames, value, c.TargetIndex);
         if (const SizeOption* size = FindSizeOption(option))
@@ -187,12 +205,19 @@ struct Parser {
     }
 
     bool Flag(std::string_view option) {
-        if (option == "--no-subfolders")
+        if (option == "--no-subfolders") {
             options.Search.Subfolders = false;
-        else if (option == "--no-rotate")
+            searchChosen = true;
+        } else if (option == "--no-rotate")
             options.Conversion.TurnUpright = false;
         else if (option == "--shrink-only")
             options.Conversion.ShrinkOnly = true;
+        else if (option == "--keep-tree")
+            options.Conversion.KeepTree = true;
+        else if (option == "--skip-existing")
+            options.Conversion.SkipExisting = true;
+        else if (option == "-0" || option == "--null")
+            options.NulSeparated = true;
         else if (option == "--dry-run")
             options.DryRun = true;
         else if (option == "--quiet")
@@ -206,8 +231,8 @@ struct Parser {
 };
 
 bool TakesValue(std::string_view option) {
-    for (std::string_view name :
-         {"--type", "--format", "--level", "--naming", "--prefix", "--suffix", "--jobs"})
+    for (std::string_view name : {"--type", "--format", "--level", "--naming", "--prefix",
+                                  "--suffix", "--jobs", "--files-from", "--shard", "--report"})
         if (option == name)
             return true;
     return FindSizeOption(option) != nullptr;
@@ -234,7 +259,27 @@ std::string Directories(BatchOptions& options, const std::vector<std::string>& o
     return {};
 }
 
+std::string Combinations(const BatchOptions& options, bool searchChosen) {
+    if (options.NulSeparated && options.FilesFrom.empty())
+        return BatchText::Utf8(BatchText::tr("-0/--null needs --files-from"));
+    if (!options.FilesFrom.empty() && searchChosen)
+        return BatchText::Utf8(BatchText::tr(
+            "--files-from replaces the search: --type and --no-subfolders do not apply"));
+    if (!options.ReportPath.empty() && options.DryRun)
+        return BatchText::Utf8(BatchText::tr("--report reports a conversion, not a --dry-run"));
+    return {};
+}
+
 } // namespace
+
+std::string ShardFileName(const std::string& path, ShardChoice shard) {
+    const std::string tag =
+        "." + std::to_string(shard.Index) + "-of-" + std::to_string(shard.Count);
+    const std::size_t fileStart = path.size() - FilePart(path).size();
+    const std::size_t dot = path.rfind('.');
+    const std::size_t at = dot == std::string::npos || dot <= fileStart ? path.size() : dot;
+    return path.substr(0, at) + tag + path.substr(at);
+}
 
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const FormatTable& table,
                                 int defaultJobs) {
@@ -275,7 +320,16 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         parsed.Error = parser.Valued(option, value);
     }
     if (parsed.Error.empty())
+        parsed.Error = Combinations(parsed.Options, parser.searchChosen);
+    if (parsed.Error.empty())
         parsed.Error = Directories(parsed.Options, operands);
+    BatchOptions& options = parsed.Options;
+    if (options.Conversion.Shard.Count > 1) {
+        options.Conversion.ErrorLogPath =
+            ShardFileName(options.Conversion.ErrorLogPath, options.Conversion.Shard);
+        if (!options.ReportPath.empty() && options.ReportPath != "-")
+            options.ReportPath = ShardFileName(options.ReportPath, options.Conversion.Shard);
+    }
     return parsed;
 }
 
@@ -305,12 +359,18 @@ std::string BatchUsage() {
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
-current directory.
+current directory, and why goes to standard error.
 
 Options:
   --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
   --no-subfolders                   search only SOURCE_DIR itself, not the
                                     folders below it
+  --files-from FILE                 convert the files listed in FILE ("-":
+                                    standard input), one per line, in that
+                                    order, instead of searching; names are
+                                    relative to SOURCE_DIR or absolute inside it
+  -0, --null                        names in the list end with a NUL byte, as
+                                    find -print0 writes them
   --format keep|bmp|jpeg|png        output format (default keep: each image in
                                     its own format; TIFF and TGA fail)
   --level 0..10                     JPEG level, 0 strongest compression, 10 best
@@ -325,12 +385,26 @@ Options:
   --no-rotate                       keep photos' pixels as stored instead of
                                     turning them upright by their orientation
                                     tag (EXIF, TIFF)
+  --keep-tree                       write each image into the folder below
+                                    TARGET_DIR that its source has below
+                                    SOURCE_DIR, made as needed
+  --skip-existing                   skip an image whose output exists and is
+                                    not older than its source, so a run that
+                                    was stopped finishes when run again
+  --shard K/N                       convert only part K of N (1 <= K <= N); the
+                                    N parts together write what one run writes,
+                                    byte for byte; the error log and the report
+                                    are named for the part (*.K-of-N.txt)
+  --report FILE                     one JSON object per image and a summary
+                                    line, written to FILE ("-": standard
+                                    output)
   --jobs N                          images converted at once (default: the
                                     number of cores); the result is the same
   --dry-run                         print "SOURCE -> OUTPUT" per image and
                                     convert nothing ("SOURCE -> -" for an image
                                     that would not be written)
-  --quiet                           no progress display
+  --quiet                           no progress display, no reasons on
+                                    standard error
   -h, --help                        show this help
 
 Resizing (default none; at most one of --size, --percent, --fit, --long-edge
@@ -350,8 +424,8 @@ and --short-edge):
                                     in either direction keeps its size and its
                                     pixels: --fit 1920x1080 --shrink-only
 
-Exit status: 0 all images written, 1 some failed, 2 bad usage, 130 interrupted.
-Ctrl-C stops after the images in work are finished.
+Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
+130 interrupted. Ctrl-C stops after the images in work are finished.
 )usage"));
 }
 

@@ -12,6 +12,9 @@ namespace bildorax {
 struct BatchOptions {
     SearchSettings Search;         // SourceDirectory, file type, subfolders
     ConversionSettings Conversion; // everything else; its SourceDirectory equals the search's
+    std::string FilesFrom;         // the list converted instead of a search; "-" standard input
+    bool NulSeparated = false;
+    std::string ReportPath; // empty: no report; "-" standard output
     bool DryRun = false;
     bool Quiet = false;
     bool Help = false;
@@ -23,7 +26,8 @@ struct ParsedOptions {
 };
 
 // `arguments` without the program name; `table` has its combo entries filled. Directories get a
-// trailing "/" when they have none.
+// trailing "/" when they have none. With --shard K/N the error log and the report are named for
+// the shard (Bildorax_Error.3-of-8.txt), so that shards never write one file together.
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const FormatTable& table,
                                 int defaultJobs);
 
@@ -31,5 +35,8 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
 std::string CheckDirectories(const BatchOptions& options);
 
 std::string BatchUsage();
+
+// `path` with ".K-of-N" before the extension of its file part, or at its end without one.
+std::string ShardFileName(const std::string& path, ShardChoice shard);
 
 } // namespace bildorax

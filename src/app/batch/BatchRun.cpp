@@ -1,35 +1,50 @@
 #include "BatchRun.h"
 
 #include "BatchText.h"
+#include "FileList.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/RunReport.h"
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace bildorax {
 namespace {
 
-void PrintLine(const QString& text) {
-    std::puts(BatchText::Utf8(text).c_str());
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using ReportFile = std::unique_ptr<std::FILE, FileCloser>;
+
+void PrintLine(std::FILE* out, const QString& text) {
+    std::fprintf(out, "%s\n", BatchText::Utf8(text).c_str());
 }
 
-int ReportCancelled() {
-    PrintLine(BatchText::tr("Creating the image files was cancelled!"));
+void PrintError(const QString& text) {
+    PrintLine(stderr, "bildorax-batch: " + text);
+}
+
+int ReportCancelled(std::FILE* out) {
+    PrintLine(out, BatchText::tr("Creating the image files was cancelled!"));
     return Interrupted;
 }
 
-void ReportOutcome(std::int32_t result, std::size_t entryCount) {
+void ReportOutcome(std::FILE* out, std::int32_t result, std::size_t entryCount) {
     if (result == ConversionCancelled)
-        ReportCancelled();
+        ReportCancelled(out);
     else if (result > 0)
-        PrintLine(BatchText::tr("%1 of %2 image files could not be created!")
-                      .arg(result)
-                      .arg(entryCount));
+        PrintLine(out, BatchText::tr("%1 of %2 image files could not be created!")
+                           .arg(result)
+                           .arg(entryCount));
     else
-        PrintLine(BatchText::tr("The new image files were created successfully"));
+        PrintLine(out, BatchText::tr("The new image files were created successfully"));
 }
 
 // False when a signal stopped the search.
@@ -39,35 +54,100 @@ bool Search(const BatchOptions& options, const FormatTable& table, RunToken& fla
     const RunToken::Token token = flag.Start();
     if (watch.Interrupted())
         return false;
+    std::string folder;
     SearchCallbacks callbacks;
-    callbacks.Found = [&](const std::string& entry) { entries.push_back(entry); };
-    callbacks.Status = [&](const std::string& folder) { display.Searching(folder); };
+    callbacks.Found = [&](const std::string& entry) {
+        entries.push_back(entry);
+        display.Searching(entries.size(), folder);
+    };
+    callbacks.Status = [&](const std::string& searched) {
+        folder = searched;
+        display.Searching(entries.size(), folder);
+    };
     SearchImages(options.Search, table, flag, token, callbacks);
     flag.Finish(token);
     return !watch.Interrupted();
 }
 
+// False, after saying why on standard error, when the list cannot be used.
+bool ReadList(const BatchOptions& options, std::vector<std::string>& entries) {
+    FileList list =
+        ReadFileList(options.FilesFrom, options.NulSeparated, options.Search.SourceDirectory);
+    for (const std::string& error : list.Errors)
+        std::fprintf(stderr, "bildorax-batch: %s\n", error.c_str());
+    entries = std::move(list.Entries);
+    return list.Errors.empty();
+}
+
 void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
     for (const PlannedImage& image : PlanConversion(settings, table).Images) {
         const bool written = image.Writer != NoEntry && !image.SharesOutput;
-        std::printf("%s -> %s\n", image.SourcePath.c_str(),
-                    written ? image.OutputPath.c_str() : "-");
+        std::printf("%s -> %s\n", PlannedSourcePath(settings, image).c_str(),
+                    written ? PlannedOutputPath(settings, table, image).c_str() : "-");
     }
 }
 
+struct ConvertOutputs {
+    ProgressDisplay& Display;
+    std::FILE* Report; // nullptr: none
+    bool Reasons;      // failures' reasons to standard error
+};
+
 std::int32_t Convert(const ConversionSettings& settings, const FormatTable& table, RunToken& flag,
-                     const InterruptWatch& watch, ProgressDisplay& display) {
+                     const InterruptWatch& watch, const ConvertOutputs& outputs, RunTally& tally) {
     const RunToken::Token token = flag.Start();
     if (watch.Interrupted())
         return ConversionCancelled;
+    const auto start = std::chrono::steady_clock::now();
     ConversionObserver observer;
-    observer.Started = [&](std::int32_t, const std::string& source) { display.Started(source); };
-    observer.Finished = [&](const ImageOutcome& outcome) { display.Finished(outcome); };
-    display.Begin(settings.Entries.size());
+    observer.Planned = [&](std::int32_t count) {
+        tally.Images = count;
+        outputs.Display.Begin(static_cast<std::size_t>(count));
+    };
+    observer.Started = [&](std::int32_t, const std::string& source) {
+        outputs.Display.Started(source);
+    };
+    observer.Finished = [&](const ImageOutcome& outcome) {
+        tally.Count(outcome);
+        if (outputs.Reasons && outcome.Result == ImageResult::Failed)
+            std::fprintf(stderr, "bildorax-batch: %s: %s\n", outcome.SourcePath.c_str(),
+                         outcome.Reason.c_str());
+        outputs.Display.Finished(outcome);
+        if (outputs.Report != nullptr) {
+            std::fprintf(outputs.Report, "%s\n", ReportLine(outcome).c_str());
+            std::fflush(outputs.Report);
+        }
+    };
     const std::int32_t result = RunConversion(settings, table, flag, token, observer);
     flag.Finish(token);
-    display.End();
+    outputs.Display.End();
+    tally.Cancelled = result == ConversionCancelled;
+    tally.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                             std::chrono::steady_clock::now() - start)
+                             .count();
     return result;
+}
+
+// The report's file, or nullptr after saying why on standard error. A report on standard
+// output takes it over alone: whatever else the process prints there (the TIFF reader's line)
+// goes to standard error from then on.
+ReportFile OpenReport(const std::string& path) {
+    if (path == "-") {
+        std::fflush(stdout);
+        const int reportFd = dup(STDOUT_FILENO);
+        ReportFile file(reportFd < 0 ? nullptr : fdopen(reportFd, "wb"));
+        if (file)
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+        else
+            PrintError(BatchText::tr("cannot write the report to standard output"));
+        return file;
+    }
+    ReportFile file(std::fopen(path.c_str(), "wb"));
+    if (!file)
+        PrintError(
+            BatchText::tr("cannot write the report %1: %2")
+                .arg(QString::fromStdString(path), QString::fromLocal8Bit(std::strerror(errno))));
+    return file;
 }
 
 } // namespace
@@ -75,15 +155,23 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
 int RunBatch(const BatchOptions& options, const FormatTable& table) {
     RunToken flag;
     const InterruptWatch watch(flag);
+    // With a report on standard output, the rest goes to standard error.
+    std::FILE* const out = options.ReportPath == "-" ? stderr : stdout;
     const ProgressStyle style = options.Quiet || options.DryRun ? ProgressStyle::Silent
-                                : isatty(STDOUT_FILENO)         ? ProgressStyle::Bar
+                                : isatty(fileno(out))           ? ProgressStyle::Bar
                                                                 : ProgressStyle::Lines;
-    ProgressDisplay display(style, stdout);
+    ProgressDisplay display(style, out);
 
+    ReportFile report;
+    if (!options.ReportPath.empty() && !(report = OpenReport(options.ReportPath)))
+        return BadUsage;
     ConversionSettings settings = options.Conversion;
-    if (!Search(options, table, flag, watch, display, settings.Entries)) {
+    if (!options.FilesFrom.empty()) {
+        if (!ReadList(options, settings.Entries))
+            return BadUsage;
+    } else if (!Search(options, table, flag, watch, display, settings.Entries)) {
         display.End();
-        return ReportCancelled();
+        return ReportCancelled(out);
     }
     display.End();
     if (options.DryRun) {
@@ -91,13 +179,22 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         return AllWritten;
     }
     if (!options.Quiet)
-        PrintLine(BatchText::tr("%1 image files found.").arg(settings.Entries.size()));
+        PrintLine(out, BatchText::tr("%1 image files found.").arg(settings.Entries.size()));
 
-    const std::int32_t result = Convert(settings, table, flag, watch, display);
-    ReportOutcome(result, settings.Entries.size());
+    RunTally tally;
+    tally.Shard = settings.Shard;
+    const std::int32_t result =
+        Convert(settings, table, flag, watch, {display, report.get(), !options.Quiet}, tally);
+    if (report)
+        std::fprintf(report.get(), "%s\n", SummaryLine(tally).c_str());
+    if (tally.Skipped > 0)
+        PrintLine(
+            out,
+            BatchText::tr("%1 images skipped: their outputs were up to date.").arg(tally.Skipped));
+    ReportOutcome(out, result, static_cast<std::size_t>(tally.Images));
     if (result > 0 && std::filesystem::exists(settings.ErrorLogPath))
-        PrintLine(BatchText::tr("The images that failed are listed in %1")
-                      .arg(QString::fromStdString(settings.ErrorLogPath)));
+        PrintLine(out, BatchText::tr("The images that failed are listed in %1")
+                           .arg(QString::fromStdString(settings.ErrorLogPath)));
     return result == 0 ? AllWritten : result > 0 ? SomeFailed : Interrupted;
 }
 

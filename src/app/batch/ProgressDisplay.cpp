@@ -68,9 +68,14 @@ void ProgressDisplay::DrawBar() {
     Draw(bar, current_);
 }
 
-void ProgressDisplay::Searching(const std::string& folder) {
-    if (style_ == ProgressStyle::Bar)
-        Draw(BatchText::Utf8(BatchText::tr("Folder: ")), folder);
+void ProgressDisplay::Searching(std::size_t found, const std::string& folder) {
+    if (style_ != ProgressStyle::Bar)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    if (lineOpen_ && now - lastSearchDraw_ < std::chrono::milliseconds(100))
+        return;
+    lastSearchDraw_ = now;
+    Draw(BatchText::Utf8(BatchText::tr("%1 found  Folder: ").arg(found)), folder);
 }
 
 void ProgressDisplay::Begin(std::size_t total) {
@@ -92,8 +97,11 @@ void ProgressDisplay::Finished(const ImageOutcome& outcome) {
         DrawBar();
     } else if (style_ == ProgressStyle::Lines) {
         const std::string failed = BatchText::Utf8(BatchText::tr("- (failed)"));
-        std::fprintf(out_, "[%zu/%zu] %s -> %s\n", done_, total_, outcome.SourcePath.c_str(),
-                     outcome.Written ? outcome.OutputPath.c_str() : failed.c_str());
+        const std::string skipped = BatchText::Utf8(BatchText::tr(" (skipped)"));
+        std::fprintf(out_, "[%zu/%zu] %s -> %s%s\n", done_, total_, outcome.SourcePath.c_str(),
+                     outcome.Result == ImageResult::Failed ? failed.c_str()
+                                                           : outcome.OutputPath.c_str(),
+                     outcome.Result == ImageResult::Skipped ? skipped.c_str() : "");
         std::fflush(out_);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "conversion/ConversionRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -15,8 +16,9 @@ class ProgressDisplay {
 public:
     ProgressDisplay(ProgressStyle style, std::FILE* out);
 
-    // The folder the search has begun; shown by the bar only.
-    void Searching(const std::string& folder);
+    // The number found so far and the folder being searched; shown by the bar only, at most
+    // every tenth of a second.
+    void Searching(std::size_t found, const std::string& folder);
     void Begin(std::size_t total);
     void Started(const std::string& sourcePath);
     void Finished(const ImageOutcome& outcome);
@@ -35,6 +37,7 @@ private:
     std::int32_t permille_ = 0;
     std::string current_;
     bool lineOpen_ = false;
+    std::chrono::steady_clock::time_point lastSearchDraw_;
 };
 
 // Permille as a percentage with one decimal: 453 gives "45.3".
