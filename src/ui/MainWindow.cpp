@@ -39,6 +39,9 @@ MainWindow::MainWindow(Prompts& prompts, Engines engines, std::unique_ptr<AppSta
     : prompts_(prompts), engines_(std::move(engines)), state_(std::move(state)) {
     setObjectName("MainWindow");
     setWindowTitle(WindowText::tr(ProgramTitle));
+    // The tips explain the controls to whoever points at them, also while another window has
+    // the focus.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     setMinimumSize(MinimumClientWidth, MinimumClientHeight);
     const QScreen* screen = QGuiApplication::primaryScreen();
     setGeometry(screen != nullptr
@@ -102,11 +105,38 @@ bool MainWindow::AskToEnd() {
 // Every control event runs its handler, if any, and then the StartRule.
 template <typename Sender, typename Signal>
 void MainWindow::OnControlEvent(Sender* sender, Signal signal, std::function<void()> handler) {
-    connect(sender, signal, this, [this, handler = std::move(handler)] {
-        if (handler)
-            handler();
-        StartRule(controls_, *state_);
+    connect(sender, signal, this,
+            [this, handler = std::move(handler)] { RunControlEvent(handler); });
+}
+
+void MainWindow::RunControlEvent(const std::function<void()>& handler) {
+    if (handler)
+        handler();
+    StartRule(controls_, *state_);
+}
+
+// A check box changes its state with every click, so its handler follows the state, whatever
+// changed it: a click, a key, a screen reader, the program. A click changes the state before the
+// box draws it, so the box is drawn first: a question that the handler asks shows the box in its
+// new state behind it.
+void MainWindow::OnCheckBox(QCheckBox* box, std::function<void()> handler) {
+    OnControlEvent(box, &QCheckBox::toggled, [box, handler = std::move(handler)] {
+        box->repaint();
+        handler();
     });
+}
+
+// An option's handler follows the option's state: it runs for the option that becomes checked,
+// whatever checked it (a click, a key, a screen reader, the program). A click on the option that
+// is checked already changes no state but is the user's choice all the same, and runs it too; so
+// a click that checks the option runs it twice, which changes nothing the second time, as the
+// handlers only set states.
+void MainWindow::OnOption(QRadioButton* option, const std::function<void()>& handler) {
+    connect(option, &QRadioButton::toggled, this, [this, handler](bool checked) {
+        if (checked)
+            RunControlEvent(handler);
+    });
+    OnControlEvent(option, &QRadioButton::clicked, handler);
 }
 
 void MainWindow::ConnectHandlers() {
@@ -124,12 +154,11 @@ void MainWindow::ConnectHandlers() {
                    [this] { RemoveAllImages(controls_); });
     OnControlEvent(c.TargetFormatCombo, &QComboBox::activated,
                    [this] { ApplyCompressionRule(controls_, state_->Formats); });
-    OnControlEvent(c.SubfolderCheck, &QCheckBox::clicked, [this] { OfferNewSearch(*this); });
-    OnControlEvent(c.ResizeCheck, &QCheckBox::clicked, [this] { ApplyResizeOptions(controls_); });
-    OnControlEvent(c.KeepNameOption, &QRadioButton::clicked, [this] { ChooseKeepName(controls_); });
-    OnControlEvent(c.AppendTextOption, &QRadioButton::clicked,
-                   [this] { ChooseAppendText(controls_); });
-    OnControlEvent(c.NewNameOption, &QRadioButton::clicked, [this] { ChooseNewName(controls_); });
+    OnCheckBox(c.SubfolderCheck, [this] { OfferNewSearch(*this); });
+    OnCheckBox(c.ResizeCheck, [this] { ApplyResizeOptions(controls_); });
+    OnOption(c.KeepNameOption, [this] { ChooseKeepName(controls_); });
+    OnOption(c.AppendTextOption, [this] { ChooseAppendText(controls_); });
+    OnOption(c.NewNameOption, [this] { ChooseNewName(controls_); });
     OnControlEvent(c.StartButton, &QPushButton::clicked, [this] { StartConversion(*this); });
     connect(c.ExitButton, &QPushButton::clicked, this, [this] {
         if (!AskToEnd())
@@ -145,7 +174,7 @@ void MainWindow::ConnectSettingControls() {
         OnControlEvent(list, &QListWidget::itemSelectionChanged, {});
     OnControlEvent(c.SourceTypeCombo, &QComboBox::activated, {});
     for (QRadioButton* option : {c.AbsoluteOption, c.RelativeOption})
-        OnControlEvent(option, &QRadioButton::clicked, {});
+        OnOption(option, {});
     for (QLineEdit* field : {c.SourcePathField, c.TargetPathField, c.WidthField, c.HeightField,
                              c.PrefixField, c.SuffixField})
         OnControlEvent(field, &QLineEdit::textEdited, {});

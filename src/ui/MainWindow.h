@@ -11,6 +11,9 @@
 #include <functional>
 #include <memory>
 
+class QCheckBox;
+class QRadioButton;
+
 namespace bildorax {
 
 class Prompts;
@@ -48,6 +51,9 @@ private:
     void ConnectSettingControls();
     template <typename Sender, typename Signal>
     void OnControlEvent(Sender* sender, Signal signal, std::function<void()> handler);
+    void OnCheckBox(QCheckBox* box, std::function<void()> handler);
+    void OnOption(QRadioButton* option, const std::function<void()>& handler);
+    void RunControlEvent(const std::function<void()>& handler);
     // The exit question; true when the user chose to end.
     bool AskToEnd();
 
