@@ -237,5 +237,29 @@ overwritten! Do you really want to go on?</translation>
         <source>Soll wirklich abgebrochen werden?</source>
         <translation>Do you really want to cancel?</translation>
     </message>
+    <message>
+        <source>Quellverzeichnis</source>
+        <translation>Source folder</translation>
+    </message>
+    <message>
+        <source>Zielverzeichnis</source>
+        <translation>Target folder</translation>
+    </message>
+    <message>
+        <source>Quellverzeichnis auswählen</source>
+        <translation>Choose the source folder</translation>
+    </message>
+    <message>
+        <source>Zielverzeichnis auswählen</source>
+        <translation>Choose the target folder</translation>
+    </message>
+    <message>
+        <source>Text am Anfang</source>
+        <translation>Text at the start</translation>
+    </message>
+    <message>
+        <source>Text am Ende</source>
+        <translation>Text at the end</translation>
+    </message>
 </context>
 </TS>

@@ -158,6 +158,27 @@ void SetTabOrder(MainControls& c) {
         QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
+// What a screen reader announces for each control, without changing anything on screen. Fields
+// and combos are named by the label in front of them; a list and the slider by their frame's
+// title; the controls with neither, and the browse buttons that show only "...", by texts of
+// their own.
+void NameForScreenReaders(MainControls& c) {
+    c.SourceTypeLabel->setBuddy(c.SourceTypeCombo);
+    c.TargetFormatLabel->setBuddy(c.TargetFormatCombo);
+    c.WidthLabel->setBuddy(c.WidthField);
+    c.HeightLabel->setBuddy(c.HeightField);
+    c.AvailableList->setAccessibleName(c.AvailableFrame->title());
+    c.SelectedList->setAccessibleName(c.SelectedFrame->title());
+    c.CompressionSlider->setAccessibleName(c.CompressionFrame->title());
+    c.ResizeFrame->setAccessibleName(c.ResizeCheck->text());
+    c.SourcePathField->setAccessibleName(WindowText::tr("Quellverzeichnis"));
+    c.TargetPathField->setAccessibleName(WindowText::tr("Zielverzeichnis"));
+    c.SourceBrowseButton->setAccessibleName(WindowText::tr("Quellverzeichnis auswählen"));
+    c.TargetBrowseButton->setAccessibleName(WindowText::tr("Zielverzeichnis auswählen"));
+    c.PrefixField->setAccessibleName(WindowText::tr("Text am Anfang"));
+    c.SuffixField->setAccessibleName(WindowText::tr("Text am Ende"));
+}
+
 } // namespace
 
 void DrawTitlesOnFrameLines(MainControls& controls) {
@@ -173,6 +194,7 @@ MainControls CreateMainControls(QWidget& window) {
     CreateResizeAndCompression(make, controls);
     CreateRunAndNaming(make, controls);
     SetTabOrder(controls);
+    NameForScreenReaders(controls);
     // A check box standing in for a frame's title hides the frame's line behind it.
     controls.ResizeCheck->setAutoFillBackground(true);
     return controls;

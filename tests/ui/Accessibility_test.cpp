@@ -1,7 +1,8 @@
 // The window for users who do not look at it or do not click: tool tips while another window is
-// active, and handlers that follow the controls' states whatever changed them (a key, a screen
-// reader's "toggle", the program).
+// active, handlers that follow the controls' states whatever changed them (a key, a screen
+// reader's "toggle", the program), and a name for every control that a screen reader announces.
 
+#include "Translations.h"
 #include "UiFixture.h"
 #include "ui/ImageList.h"
 
@@ -9,6 +10,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -17,6 +19,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolTip>
+#include <QTranslator>
+#include <map>
 #include <sstream>
 
 namespace bildorax::test {
@@ -24,6 +28,11 @@ namespace {
 
 QAccessibleInterface* Accessible(QWidget* control) {
     return QAccessible::queryAccessibleInterface(control);
+}
+
+QString AccessibleName(QWidget* control) {
+    QAccessibleInterface* face = Accessible(control);
+    return face != nullptr ? face->text(QAccessible::Name) : QString();
 }
 
 class Accessibility : public MainWindowTest {};
@@ -209,6 +218,59 @@ TEST_F(Accessibility, AClickOnTheCheckedOptionStillExplainsTheNamingFields) {
     EXPECT_TRUE(c.AppendTextOption->isChecked());
     EXPECT_EQ(c.PrefixField->toolTip(), "Text wird am Anfang des Dateinamens hinzugefügt");
     EXPECT_EQ(c.SuffixField->toolTip(), "Text wird am Ende des Dateinamens hinzugefügt");
+}
+
+// Every control has a name to announce; the fields and combos are labelled by the label in
+// front of them, the fields named by it too.
+TEST_F(Accessibility, EveryControlHasANameAndFieldsAndCombosTheirLabels) {
+    MakeWindow("/bilder/", "/ziel/");
+    for (QWidget* control : window_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_FALSE(AccessibleName(control).isEmpty()) << control->objectName().toStdString();
+
+    MainControls& c = Controls();
+    const std::pair<QLabel*, QWidget*> labelled[] = {{c.SourceTypeLabel, c.SourceTypeCombo},
+                                                     {c.TargetFormatLabel, c.TargetFormatCombo},
+                                                     {c.WidthLabel, c.WidthField},
+                                                     {c.HeightLabel, c.HeightField}};
+    for (const auto& [label, control] : labelled) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        std::vector<QObject*> labels;
+        for (const auto& [other, relation] : Accessible(control)->relations(QAccessible::Label))
+            labels.push_back(other->object());
+        EXPECT_EQ(labels, std::vector<QObject*>{label});
+    }
+    EXPECT_EQ(AccessibleName(c.WidthField), "neue Breite:");
+    EXPECT_EQ(AccessibleName(c.HeightField), "neue Höhe:");
+    EXPECT_EQ(AccessibleName(c.AvailableList), "verfügbare Bilder");
+    EXPECT_EQ(AccessibleName(c.CompressionSlider), "Komprimieren von JPEG Bildern");
+    EXPECT_EQ(AccessibleName(c.ExitButton), "Beenden");
+}
+
+std::map<std::string, QString> AccessibleNames(QWidget& window) {
+    std::map<std::string, QString> names;
+    for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        names[control->objectName().toStdString()] = AccessibleName(control);
+    return names;
+}
+
+// What a screen reader announces is in the window's language: under English no name is left in
+// German, but for the two that are no words.
+TEST_F(Accessibility, NamesSpeakTheWindowsLanguage) {
+    const std::map<std::string, QString> german = AccessibleNames(MakeWindow("/bilder/", "/ziel/"));
+    InstallTranslations(*qApp, {"bildorax", Language::German, true}, Language::English,
+                        BILDORAX_TRANSLATIONS);
+    const std::map<std::string, QString> english =
+        AccessibleNames(MakeWindow("/bilder/", "/ziel/"));
+    for (QTranslator* translator : qApp->findChildren<QTranslator*>())
+        delete translator;
+    ASSERT_EQ(english.size(), german.size());
+    for (const auto& [control, name] : english) {
+        if (control != "StartButton" && control != "NumberLabel") {
+            EXPECT_NE(name, german.at(control)) << control << " is still German";
+        }
+    }
+    EXPECT_EQ(english.at("SourceBrowseButton"), "Choose the source folder");
+    EXPECT_EQ(english.at("WidthField"), "Width:");
 }
 
 } // namespace
