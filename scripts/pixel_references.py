@@ -33,6 +33,23 @@ How a reference is made, by the method the table names (the decoders come from
                transparent in REF, are black
   black        every pixel black, size from the TIFF directory or TGA header: what the layer
                makes of a file it accepts but writes no pixels for
+  heif-convert heif-convert FILE OUT.png; pngtopnm  (libheif's tool: the primary image, with its
+               rotation, mirroring and crop; alpha dropped). Of a file with several top-level
+               images it writes each as OUT-N.png; the one heif-info marks primary is taken.
+               Deeper samples come shifted to the top of 16 bits; the shift is read back from
+               the samples and each is rounded to the nearest 8-bit level of its own depth
+  heif-convert-without-icc
+               heif-convert of a copy whose ICC profile box is renamed to 'free' (libpng refuses
+               some profiles in heif-convert's PNG; the pixels do not depend on them)
+  avifdec      avifdec FILE OUT.png; pngtopnm  (libavif's tool: the stored picture, without
+               rotation, mirroring or crop; the first frame of a sequence; alpha dropped)
+  dwebp        dwebp -ppm FILE  (libwebp's tool; alpha dropped, colours as stored)
+  pillow       Pillow's first frame of a WebP animation (libwebp's animation decoder: the frame
+               on a transparent black canvas), alpha dropped
+  pillow-upright
+               Pillow's image turned upright by its EXIF Orientation (ImageOps.exif_transpose),
+               alpha dropped. Pillow is imported from Debian's python3-pil: run the scripts
+               with /usr/bin/python3
   refused      no decoder is asked: the layer refuses the file
   loads        the size from the file's header, the pixels unchecked
 A decoder's method followed by a path (djpeg OTHER, pngtopnm OTHER, ...) decodes that other file,
@@ -200,6 +217,84 @@ def magick(source, *options):
     return pnm_to_bgr(ppm, round_to_eight_bits)
 
 
+def png_of_deep_samples_to_bgr(data):
+    """A PPM of heif-convert's: deeper samples sit in the top bits of 16, the rest 0."""
+    (width, height, maxval), at = pnm_numbers(data, 3)
+    if maxval == 255:
+        return pnm_to_bgr(data)
+    raw = data[at : at + 6 * width * height]
+    values = [int.from_bytes(raw[i : i + 2], "big") for i in range(0, len(raw), 2)]
+    used = 0
+    for value in values:
+        used |= value
+    shift = (used & -used).bit_length() - 1 if used else 0
+    most = (1 << (16 - shift)) - 1
+    samples = bytes(round_to_eight_bits(value >> shift, most) for value in values)
+    return pnm_to_bgr(b"P6 %d %d 255\n" % (width, height) + samples)
+
+
+def primary_output(path, out):
+    """heif-convert's output file of the primary image: heif-info lists the top-level images in
+    the order heif-convert numbers them."""
+    info = run("heif-info", path, accepted=(0, 1)).decode(errors="replace")
+    images = re.findall(r"^image: .*$", info, re.M)
+    if len(images) < 2:
+        return out
+    number = next((i for i, line in enumerate(images, 1) if "primary" in line), 1)
+    return out.with_name(f"{out.stem}-{number}.png")
+
+
+def heif_convert(path):
+    with tempfile.TemporaryDirectory() as scratch:
+        out = pathlib.Path(scratch) / "out.png"
+        run("heif-convert", "--quiet", path, out)
+        return png_of_deep_samples_to_bgr(run("pngtopnm", primary_output(path, out)))
+
+
+def heif_convert_without_icc(path):
+    with tempfile.TemporaryDirectory() as scratch:
+        copy = pathlib.Path(scratch) / path.name
+        copy.write_bytes(path.read_bytes().replace(b"colrprof", b"freeprof"))
+        return heif_convert(copy)
+
+
+def avifdec(path):
+    with tempfile.TemporaryDirectory() as scratch:
+        out = pathlib.Path(scratch) / "out.png"
+        run("avifdec", path, out)
+        return pnm_to_bgr(run("pngtopnm", out), round_to_eight_bits)
+
+
+def dwebp(path):
+    with tempfile.TemporaryDirectory() as scratch:
+        out = pathlib.Path(scratch) / "out.ppm"
+        run("dwebp", "-quiet", path, "-ppm", "-o", out)
+        return pnm_to_bgr(out.read_bytes())
+
+
+def pillow_bgr(image):
+    rgb = image.convert("RGBA").tobytes()
+    bgr = bytearray(3 * image.width * image.height)
+    for channel in range(3):
+        bgr[channel::3] = rgb[2 - channel :: 4]
+    return image.width, image.height, bytes(bgr)
+
+
+def pillow(path):
+    from PIL import Image
+
+    with Image.open(path) as image:
+        image.seek(0)
+        return pillow_bgr(image)
+
+
+def pillow_upright(path):
+    from PIL import Image, ImageOps
+
+    with Image.open(path) as image:
+        return pillow_bgr(ImageOps.exif_transpose(image))
+
+
 DECODERS = {
     "djpeg": djpeg,
     "pngtopnm": pngtopnm,
@@ -207,6 +302,12 @@ DECODERS = {
     "tgatoppm": tgatoppm,
     "bmptopnm": bmptopnm,
     "magick": magick,
+    "heif-convert": heif_convert,
+    "heif-convert-without-icc": heif_convert_without_icc,
+    "avifdec": avifdec,
+    "dwebp": dwebp,
+    "pillow": pillow,
+    "pillow-upright": pillow_upright,
 }
 
 
@@ -224,9 +325,22 @@ def little_endian(data, start, end, signed=False):
     return int.from_bytes(data[start:end], "little", signed=signed)
 
 
+def webp_size(head):
+    """The canvas of an extended WebP file, else the size in its VP8L or VP8 header."""
+    chunk = head[12:16]
+    if chunk == b"VP8X":
+        return little_endian(head, 24, 27) + 1, little_endian(head, 27, 30) + 1
+    if chunk == b"VP8L":
+        bits = little_endian(head, 21, 25)
+        return (bits & 0x3FFF) + 1, (bits >> 14 & 0x3FFF) + 1
+    return little_endian(head, 26, 28) & 0x3FFF, little_endian(head, 28, 30) & 0x3FFF
+
+
 def header_size(path):
-    """The size a file's header gives: a TIFF's first directory, a BMP or a TGA header."""
-    head = path.read_bytes()[:26]
+    """The size a file's header gives: a TIFF's first directory, a WebP, BMP or TGA header."""
+    head = path.read_bytes()[:30]
+    if head[:4] == b"RIFF":
+        return webp_size(head)
     if head[:2] in (b"II", b"MM"):
         return tiff_size(path)
     if head[:2] == b"BM":

@@ -12,14 +12,6 @@
         <translation>ungültiger Wert &apos;%1&apos; für %2 (%3)</translation>
     </message>
     <message>
-        <source>all, bmp, jpeg, png, tiff or tga</source>
-        <translation>all, bmp, jpeg, png, tiff oder tga</translation>
-    </message>
-    <message>
-        <source>keep, bmp, jpeg or png</source>
-        <translation>keep, bmp, jpeg oder png</translation>
-    </message>
-    <message>
         <source>W or WxH, percent above 0</source>
         <translation>B oder BxH, Prozent über 0</translation>
     </message>
@@ -124,14 +116,60 @@
         <translation>--report berichtet über eine Umwandlung, nicht über einen --dry-run</translation>
     </message>
     <message>
+        <source>cannot write the report to standard output</source>
+        <translation>der Bericht kann nicht auf die Standardausgabe geschrieben werden</translation>
+    </message>
+    <message>
+        <source>cannot write the report %1: %2</source>
+        <translation>der Bericht %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>%1 images skipped: their outputs were up to date.</source>
+        <translation>%1 Bilder übersprungen: ihre Zieldateien waren aktuell.</translation>
+    </message>
+    <message>
+        <source>standard input</source>
+        <translation>Standardeingabe</translation>
+    </message>
+    <message>
+        <source>cannot read the list %1: %2</source>
+        <translation>die Liste %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>%1:%2: &apos;%3&apos; is not inside SOURCE_DIR</source>
+        <translation>%1:%2: &apos;%3&apos; liegt nicht in QUELLORDNER</translation>
+    </message>
+    <message>
+        <source>%1 found  Folder: </source>
+        <translation>%1 gefunden  Verzeichnis: </translation>
+    </message>
+    <message>
+        <source> (skipped)</source>
+        <translation> (übersprungen)</translation>
+    </message>
+    <message>
+        <source>all, bmp, jpeg, png, tiff, tga, heif, avif or webp</source>
+        <translation>all, bmp, jpeg, png, tiff, tga, heif, avif oder webp</translation>
+    </message>
+    <message>
+        <source>keep, bmp, jpeg, png, webp or avif</source>
+        <translation>keep, bmp, jpeg, png, webp oder avif</translation>
+    </message>
+    <message>
         <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
 current directory, and why goes to standard error.
 
+Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
+an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
+and AVIF.
+
 Options:
-  --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
+  --type all|bmp|jpeg|png|tiff|tga|heif|avif|webp
+                                    files searched for (default all); heif
+                                    also finds .heic and .hif files
   --no-subfolders                   search only SOURCE_DIR itself, not the
                                     folders below it
   --files-from FILE                 convert the files listed in FILE (&quot;-&quot;:
@@ -140,10 +178,13 @@ Options:
                                     relative to SOURCE_DIR or absolute inside it
   -0, --null                        names in the list end with a NUL byte, as
                                     find -print0 writes them
-  --format keep|bmp|jpeg|png        output format (default keep: each image in
-                                    its own format; TIFF and TGA fail)
-  --level 0..10                     JPEG level, 0 strongest compression, 10 best
-                                    quality (default 7)
+  --format keep|bmp|jpeg|png|webp|avif
+                                    output format (default keep: each image in
+                                    its own format; TIFF, TGA and HEIF fail)
+  --level 0..10                     JPEG, WebP and AVIF level, 0 strongest
+                                    compression, 10 best quality (default 7)
+  --lossless                        write WebP lossless (the level then does
+                                    not apply)
   --naming keep|append|number       output names: the source&apos;s name; prefix +
                                     name + suffix; prefix + list number +
                                     suffix (default append)
@@ -202,8 +243,14 @@ Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
 um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
 im aktuellen Ordner, und warum, steht in der Standardfehlerausgabe.
 
+Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
+Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
+AVIF.
+
 Optionen:
-  --type all|bmp|jpeg|png|tiff|tga  gesuchte Dateien (Vorgabe all)
+  --type all|bmp|jpeg|png|tiff|tga|heif|avif|webp
+                                    gesuchte Dateien (Vorgabe all); heif
+                                    findet auch .heic- und .hif-Dateien
   --no-subfolders                   nur QUELLORDNER selbst durchsuchen, nicht
                                     die Ordner darunter
   --files-from DATEI                die in DATEI aufgeführten Dateien umwandeln
@@ -212,11 +259,14 @@ Optionen:
                                     relativ zu QUELLORDNER oder absolut darin
   -0, --null                        die Namen der Liste enden mit einem
                                     NUL-Byte, wie find -print0 sie schreibt
-  --format keep|bmp|jpeg|png        Zielformat (Vorgabe keep: jedes Bild in
-                                    seinem eigenen Format; TIFF und TGA
+  --format keep|bmp|jpeg|png|webp|avif
+                                    Zielformat (Vorgabe keep: jedes Bild in
+                                    seinem eigenen Format; TIFF, TGA und HEIF
                                     scheitern)
-  --level 0..10                     JPEG-Stufe, 0 stärkste Komprimierung, 10
-                                    beste Qualität (Vorgabe 7)
+  --level 0..10                     Stufe für JPEG, WebP und AVIF, 0 stärkste
+                                    Komprimierung, 10 beste Qualität (Vorgabe 7)
+  --lossless                        WebP verlustfrei schreiben (die Stufe gilt
+                                    dann nicht)
   --naming keep|append|number       Zielnamen: der Name der Quelle; Präfix +
                                     Name + Suffix; Präfix + Listennummer +
                                     Suffix (Vorgabe append)
@@ -273,38 +323,6 @@ Rückgabewert: 0 alle Bilder geschrieben oder übersprungen, 1 einige
 gescheitert, 2 falscher Aufruf, 130 unterbrochen.
 Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
 </translation>
-    </message>
-    <message>
-        <source>cannot write the report to standard output</source>
-        <translation>der Bericht kann nicht auf die Standardausgabe geschrieben werden</translation>
-    </message>
-    <message>
-        <source>cannot write the report %1: %2</source>
-        <translation>der Bericht %1 kann nicht geschrieben werden: %2</translation>
-    </message>
-    <message>
-        <source>%1 images skipped: their outputs were up to date.</source>
-        <translation>%1 Bilder übersprungen: ihre Zieldateien waren aktuell.</translation>
-    </message>
-    <message>
-        <source>standard input</source>
-        <translation>Standardeingabe</translation>
-    </message>
-    <message>
-        <source>cannot read the list %1: %2</source>
-        <translation>die Liste %1 kann nicht gelesen werden: %2</translation>
-    </message>
-    <message>
-        <source>%1:%2: &apos;%3&apos; is not inside SOURCE_DIR</source>
-        <translation>%1:%2: &apos;%3&apos; liegt nicht in QUELLORDNER</translation>
-    </message>
-    <message>
-        <source>%1 found  Folder: </source>
-        <translation>%1 gefunden  Verzeichnis: </translation>
-    </message>
-    <message>
-        <source> (skipped)</source>
-        <translation> (übersprungen)</translation>
     </message>
 </context>
 </TS>

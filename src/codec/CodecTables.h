@@ -60,6 +60,10 @@ void RegisterPngDecoder();
 void RegisterPngEncoder();
 void RegisterTiffDecoder();
 void RegisterTgaDecoder();
+void RegisterHeifDecoder();
+void RegisterWebpDecoder();
+void RegisterWebpEncoder();
+void RegisterAvifEncoder();
 
 // The BMP reader is not a table entry: ReadImageFile hands every file that starts with "BM" to
 // it and to nothing else.

@@ -1,9 +1,9 @@
 #pragma once
-// The image codec layer: in-memory images, reading the five input formats, resizing, and writing
-// BMP, JPEG and PNG. Procedural on purpose: every operation reports success as non-zero and
-// failure as 0, and nothing is thrown across it. The registry and the current image are per
-// thread, so several threads may convert side by side; the codec tables are filled once by
-// InitImageLayer before any worker starts and are only read afterwards.
+// The image codec layer: in-memory images, reading BMP, JPEG, PNG, TIFF, TGA, HEIF/AVIF and
+// WebP, resizing, and writing BMP, JPEG, PNG, WebP and AVIF. Procedural on purpose: every operation
+// reports success as non-zero and failure as 0, and nothing is thrown across it. The registry and
+// the current image are per thread, so several threads may convert side by side; the codec tables
+// are filled once by InitImageLayer before any worker starts and are only read afterwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +19,10 @@ using FormatTag = std::uint32_t;
 inline constexpr FormatTag BmpFormatTag = 0;
 inline constexpr FormatTag JpegFormatTag = 0x4745504A; // "JPEG"
 inline constexpr FormatTag PngFormatTag = 0x00474E50;  // "PNG\0"
+inline constexpr FormatTag WebpFormatTag = 0x50424557; // "WEBP"
+// Lossless WebP is a writer of its own: the level does not apply to it.
+inline constexpr FormatTag WebpLosslessFormatTag = 0x4C424557; // "WEBL"
+inline constexpr FormatTag AvifFormatTag = 0x46495641;         // "AVIF"
 
 inline constexpr int DefaultQuality = 7;
 // The PNG writer takes no quality but this one, the top of the scale, which asks it for its
@@ -48,8 +52,9 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 
 // Start-up of the layer: empties the decoder table and the registry, then registers the codecs
 // in their fixed order (JPEG decoder, JPEG encoder, PNG decoder, PNG encoder, TIFF decoder,
-// TGA decoder), after telling the allocator to keep freed memory for the next images. Call once
-// on the main thread before any other thread uses the layer.
+// HEIF/AVIF decoder, WebP decoder, WebP encoders, AVIF encoder, TGA decoder), after telling the
+// allocator to keep freed memory for the next images. Call once on the main thread before any other
+// thread uses the layer.
 void InitImageLayer();
 
 // What the read path does to a photo after decoding; the conversion run chooses it per image.

@@ -12,6 +12,11 @@ void InitImageLayer() {
     RegisterPngDecoder();
     RegisterPngEncoder();
     RegisterTiffDecoder();
+    RegisterHeifDecoder();
+    RegisterWebpDecoder();
+    RegisterWebpEncoder();
+    RegisterAvifEncoder();
+    // TGA has no signature: it is tried last.
     RegisterTgaDecoder();
 }
 

@@ -41,7 +41,8 @@ struct ConversionSettings {
     std::int32_t HeightValue = 0;       // the height field, read as a number
     bool ShrinkOnly = false; // an image the resize would enlarge in either direction keeps its size
     int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
-    int JpegLevel = 7;       // 0 (strongest compression) to 10
+    int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's and AVIF's
+    bool Lossless = false;   // WebP is written lossless, without a level
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";

@@ -21,15 +21,24 @@ private:
     Image image_;
 };
 
-FormatTag TagOf(int format) {
+FormatTag TagOf(int format, bool lossless) {
     switch (format) {
     case JpegFormat:
         return JpegFormatTag;
     case PngFormat:
         return PngFormatTag;
+    case WebpFormat:
+        return lossless ? WebpLosslessFormatTag : WebpFormatTag;
+    case AvifFormat:
+        return AvifFormatTag;
     default:
         return BmpFormatTag;
     }
+}
+
+// The formats that take the level; the others are written with the layer's default.
+bool TakesLevel(int format) {
+    return format == JpegFormat || format == WebpFormat || format == AvifFormat;
 }
 
 // Empty when the image was resized, else why not. An image that keeps its own size is not
@@ -72,8 +81,8 @@ std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionS
         if (!reason.empty())
             return reason;
     }
-    const int quality = plan.Writer == JpegFormat ? settings.JpegLevel : DefaultQuality;
-    if (WriteImageFile(image, output.c_str(), TagOf(plan.Writer), quality) == 0)
+    const int quality = TakesLevel(plan.Writer) ? settings.JpegLevel : DefaultQuality;
+    if (WriteImageFile(image, output.c_str(), TagOf(plan.Writer, settings.Lossless), quality) == 0)
         return ImageFailureReason();
     return {};
 }

@@ -2,14 +2,22 @@
 
 namespace bildorax {
 
-FormatTable BuildFormatTable() {
-    return {{
-        {{"bmp", ""}, "Windows Bitmap (*.bmp)", CanLoad | CanSave},
-        {{"jpg", "jpeg"}, "JPEG (*.jpg, *.jpeg)", CanLoad | CanSave},
-        {{"png", ""}, "Portable Network Graphics (*.png)", CanLoad | CanSave},
-        {{"tif", "tiff"}, "Tagged Image File-Format (*.tif, *.tiff)", CanLoad},
-        {{"tga", ""}, "Targa Image File (*.tga)", CanLoad},
+FormatTable BuildFormatTable(FormatScope scope) {
+    FormatTable table{{
+        {{"bmp"}, "Windows Bitmap (*.bmp)", CanLoad | CanSave | InWindow},
+        {{"jpg", "jpeg"}, "JPEG (*.jpg, *.jpeg)", CanLoad | CanSave | InWindow},
+        {{"png"}, "Portable Network Graphics (*.png)", CanLoad | CanSave | InWindow},
+        {{"tif", "tiff"}, "Tagged Image File-Format (*.tif, *.tiff)", CanLoad | InWindow},
+        {{"tga"}, "Targa Image File (*.tga)", CanLoad | InWindow},
+        {{"heic", "heif", "hif"}, "HEIF/HEIC (*.heic, *.heif, *.hif)", CanLoad},
+        {{"avif"}, "AVIF (*.avif)", CanLoad | CanSave},
+        {{"webp"}, "WebP (*.webp)", CanLoad | CanSave},
     }};
+    if (scope == FormatScope::Window)
+        for (ImageFormat& format : table)
+            if ((format.Capabilities & InWindow) == 0)
+                format.Capabilities = 0;
+    return table;
 }
 
 std::string LoadableExtensions(const FormatTable& table) {
@@ -58,11 +66,16 @@ ComboEntries FillTargetCombo(FormatTable& table) {
 int MatchExtension(const FormatTable& table, std::string_view lowerExtension, int typeIndex) {
     if (lowerExtension.empty())
         return NoEntry;
-    const bool one = typeIndex >= 0 && typeIndex < FormatCount;
-    for (int row = one ? typeIndex : 0; row < (one ? typeIndex + 1 : FormatCount); ++row)
+    // The window's "Alle" entry stands at the row number of the first format it does not show.
+    const bool one =
+        typeIndex >= 0 && typeIndex < FormatCount && (table[typeIndex].Capabilities & CanLoad) != 0;
+    for (int row = one ? typeIndex : 0; row < (one ? typeIndex + 1 : FormatCount); ++row) {
+        if ((table[row].Capabilities & CanLoad) == 0)
+            continue;
         for (std::string_view extension : table[row].Extensions)
             if (extension == lowerExtension)
                 return row;
+    }
     return NoEntry;
 }
 

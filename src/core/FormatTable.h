@@ -16,14 +16,22 @@ enum FormatNumber : int {
     JpegFormat = 1,
     PngFormat = 2,
     TiffFormat = 3,
-    TgaFormat = 4
+    TgaFormat = 4,
+    HeifFormat = 5,
+    AvifFormat = 6,
+    WebpFormat = 7
 };
 
-inline constexpr int FormatCount = 5;
-inline constexpr int ExtensionSlots = 2;
+inline constexpr int FormatCount = 8;
+inline constexpr int ExtensionSlots = 3;
 inline constexpr std::uint32_t CanLoad = 1;
 inline constexpr std::uint32_t CanSave = 2;
+// The format is one of the window's: the window offers only these five, with the texts and
+// combo entries it has always had; the command line offers every format.
+inline constexpr std::uint32_t InWindow = 4;
 inline constexpr int NoEntry = -1;
+
+enum class FormatScope { Window, CommandLine };
 
 struct ImageFormat {
     // Lower case, without the dot; slot 0 is the extension written files get, an empty slot
@@ -40,7 +48,9 @@ using FormatTable = std::array<ImageFormat, FormatCount>;
 inline constexpr std::string_view KeepFormatEntry =
     "Bildformat nicht \xC3\xA4ndern (JPEG-Komprimierung aktiv)";
 
-FormatTable BuildFormatTable();
+// For the window, the formats it does not show can be neither loaded nor saved, so that they
+// appear in no combo box, no "Alle (...)" text and no search.
+FormatTable BuildFormatTable(FormatScope scope = FormatScope::Window);
 
 // The entries of a combo box, in order, and the index to select.
 struct ComboEntries {
@@ -61,7 +71,8 @@ std::string LoadableExtensions(const FormatTable& table);
 std::string AllFormatsEntryText(const FormatTable& table);
 
 // The format whose slot equals `lowerExtension` among the rows a search type index selects
-// (0 to 4: that row; any other index: all rows), or NoEntry. An empty extension never matches.
+// (a loadable row's number: that row; any other index: every loadable row), or NoEntry. An
+// empty extension never matches.
 int MatchExtension(const FormatTable& table, std::string_view lowerExtension, int typeIndex);
 
 // The format a target combo index writes, or NoEntry for the keep-format entry and for any

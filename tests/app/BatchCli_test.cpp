@@ -108,6 +108,39 @@ TEST_F(BatchCommand, PhotosStandUprightUnlessToldNotTo) {
     EXPECT_EQ(ImageFileSize(Out() / "turned-stored.png"), std::pair(2, 1));
 }
 
+// A phone's HEIC photos become upright JPEGs; WebP and AVIF are written with their extensions,
+// and in keep-format mode a WebP stays WebP while HEIF, which is not written, fails.
+TEST_F(BatchCommand, ReadsAndWritesTodaysFormats) {
+    const fs::path phone = dir_.path() / "phone";
+    fs::create_directory(phone);
+    fs::copy_file(TestDataPath("heif/kde-orientation6.heic"), phone / "IMG_0001.HEIC");
+    fs::copy_file(TestDataPath("webp/libwebp-test.webp"), phone / "web.webp");
+    ProgramRun run =
+        Batch({"--type", "heif", "--format", "jpeg", "--quiet", phone.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(FileNames(Out()), std::set<std::string>{"IMG_0001(New).jpg"});
+    EXPECT_EQ(ImageFileSize(Out() / "IMG_0001(New).jpg"), std::pair(480, 160));
+
+    for (const char* format : {"webp", "avif"}) {
+        fs::remove_all(Out());
+        fs::create_directory(Out());
+        run = Batch(
+            {"--format", format, "--quiet", "--naming", "keep", phone.string(), Out().string()});
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
+        const std::string extension = std::string(".") + format;
+        EXPECT_EQ(FileNames(Out()),
+                  (std::set<std::string>{"IMG_0001" + extension, "web" + extension}));
+        EXPECT_EQ(ImageFileSize(Out() / ("IMG_0001" + extension)), std::pair(480, 160));
+    }
+
+    fs::remove_all(Out());
+    fs::create_directory(Out());
+    run = Batch({phone.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(FileNames(Out()), std::set<std::string>{"web(New).webp"});
+    EXPECT_EQ(FailedSources(run.Out), std::vector<std::string>{(phone / "IMG_0001.HEIC").string()});
+}
+
 TEST_F(BatchCommand, DryRunListsFullPathsAndWritesNothing) {
     fs::copy_file(Src() / "BytheWater.jpg", Src() / "Urlaub" / "BytheWater.jpg");
     const ProgramRun run =

@@ -10,7 +10,7 @@ namespace bildorax {
 namespace {
 
 FormatTable FilledTable() {
-    FormatTable table = BuildFormatTable();
+    FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     FillSourceCombo(table);
     FillTargetCombo(table);
     return table;
@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const BatchOptions& o) {
                      EXPECT_EQ(o.Search.TypeIndex, FormatCount);
                      EXPECT_TRUE(o.Search.Subfolders);
-                     EXPECT_EQ(o.Conversion.TargetIndex, 3); // keep format
+                     EXPECT_EQ(o.Conversion.TargetIndex, 5); // keep format
+                     EXPECT_FALSE(o.Conversion.Lossless);
                      EXPECT_FALSE(o.Conversion.Resize);
                      EXPECT_FALSE(o.Conversion.ShrinkOnly);
                      EXPECT_EQ(o.Conversion.JpegLevel, 7);
@@ -72,6 +73,21 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"TypeAll",
                  {"--type", "tga", "--type", "all"},
                  [](const BatchOptions& o) { EXPECT_EQ(o.Search.TypeIndex, FormatCount); }},
+        GoodCase{"TypeHeifByAnyOfItsExtensions",
+                 {"--type", "HIF"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Search.TypeIndex, HeifFormat); }},
+        GoodCase{"TypeWebp",
+                 {"--type", "webp"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Search.TypeIndex, WebpFormat); }},
+        GoodCase{"FormatAvif",
+                 {"--format", "avif"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.TargetIndex, 3); }},
+        GoodCase{"FormatWebpLossless",
+                 {"--format", "WEBP", "--lossless"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.TargetIndex, 4);
+                     EXPECT_TRUE(o.Conversion.Lossless);
+                 }},
         GoodCase{"NoSubfolders",
                  {"--no-subfolders"},
                  [](const BatchOptions& o) { EXPECT_FALSE(o.Search.Subfolders); }},
@@ -201,7 +217,8 @@ TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
          {"--type",       "--no-subfolders", "--format",        "--size",   "--percent",
           "--level",      "--naming",        "--prefix",        "--suffix", "--jobs",
           "--no-rotate",  "--dry-run",       "--quiet",         "--help",   "--keep-tree",
-          "--files-from", "--null",          "--skip-existing", "--shard",  "--report"})
+          "--files-from", "--null",          "--skip-existing", "--shard",  "--report",
+          "--lossless"})
         EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
     // The resize options each with an example.
     for (const char* example : {"--size 640x480", "--percent 50", "--fit 1920x1080",
@@ -252,6 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--shrink-only=yes", "a", "b"}, "'--shrink-only' takes no value"},
         BadCase{{"--type", "gif", "a", "b"}, "'gif' for --type"},
         BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
+        BadCase{{"--format", "heic", "a", "b"}, "'heic' for --format"},
         BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},
         BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
         BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},

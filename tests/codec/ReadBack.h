@@ -1,7 +1,8 @@
 #pragma once
 // Independent readers of the files the writers make: a plain parser for the one BMP layout
-// written, libpng's simplified reader and libjpeg's decompressor. They share no code with the
-// layer's own readers, so a fault on both sides cannot cancel out.
+// written, libpng's simplified reader, libjpeg's decompressor, libwebp's one-call decoder and
+// libheif's. They share no code with the layer's own readers, so a fault on both sides cannot
+// cancel out.
 
 #include "TestFiles.h"
 #include "TestImages.h"
@@ -9,9 +10,12 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <libheif/heif.h>
+#include <memory>
 #include <png.h>
 #include <string>
 #include <vector>
+#include <webp/decode.h>
 
 namespace bildorax::test {
 
@@ -116,6 +120,48 @@ inline DecodedImage ReadBackJpeg(const std::string& path) {
         jpeg_read_scanlines(&cinfo, &row, 1);
     }
     jpeg_finish_decompress(&cinfo);
+    return image;
+}
+
+inline DecodedImage ReadBackWebp(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    DecodedImage image;
+    if (WebPGetInfo(bytes.data(), bytes.size(), &image.width, &image.height) == 0)
+        return {};
+    image.pixels.resize(static_cast<std::size_t>(image.width) * image.height);
+    if (WebPDecodeBGRInto(bytes.data(), bytes.size(),
+                          reinterpret_cast<std::uint8_t*>(image.pixels.data()),
+                          3 * image.pixels.size(), 3 * image.width) == nullptr)
+        return {};
+    return image;
+}
+
+// The primary image of an AVIF (or HEIF) file as 8-bit R,G,B.
+inline DecodedImage ReadBackAvif(const std::string& path) {
+    const std::unique_ptr<heif_context, void (*)(heif_context*)> context(heif_context_alloc(),
+                                                                         heif_context_free);
+    heif_image_handle* handle = nullptr;
+    if (heif_context_read_from_file(context.get(), path.c_str(), nullptr).code != heif_error_Ok ||
+        heif_context_get_primary_image_handle(context.get(), &handle).code != heif_error_Ok)
+        return {};
+    heif_image* decoded = nullptr;
+    const heif_error error = heif_decode_image(handle, &decoded, heif_colorspace_RGB,
+                                               heif_chroma_interleaved_RGB, nullptr);
+    heif_image_handle_release(handle);
+    if (error.code != heif_error_Ok)
+        return {};
+    DecodedImage image;
+    image.width = heif_image_get_width(decoded, heif_channel_interleaved);
+    image.height = heif_image_get_height(decoded, heif_channel_interleaved);
+    int stride = 0;
+    const std::uint8_t* rows =
+        heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    for (std::int32_t y = 0; y < image.height; ++y)
+        for (std::int32_t x = 0; x < image.width; ++x) {
+            const std::uint8_t* rgb = rows + static_cast<std::size_t>(y) * stride + 3 * x;
+            image.pixels.push_back({rgb[2], rgb[1], rgb[0]});
+        }
+    heif_image_release(decoded);
     return image;
 }
 

@@ -3,7 +3,7 @@
 namespace bildorax::test {
 namespace {
 
-// A fixture of the JPEG, PNG or TIFF folder with its independent decoder's pixels.
+// A fixture of the JPEG, PNG, TIFF, HEIF or WebP folder with its independent decoder's pixels.
 struct FolderReference {
     std::string folder;
     PixelReference reference;
@@ -16,7 +16,7 @@ void PrintTo(const FolderReference& r, std::ostream* out) {
 
 std::vector<FolderReference> LoadReferences() {
     std::vector<FolderReference> all;
-    for (const char* folder : {"jpeg", "png", "tiff"})
+    for (const char* folder : {"jpeg", "png", "tiff", "heif", "webp"})
         for (const PixelReference& reference : LoadPixelReferences(folder))
             all.push_back({folder, reference});
     return all;
@@ -45,8 +45,8 @@ TEST_P(ReaderWrongName, LoadsAsItsTrueFormat) {
     ASSERT_NE(original, 0u);
     const std::uint32_t expected = PixelChecksum(original);
     const std::vector<std::uint8_t> bytes = ReadBytes(path);
-    for (const char* name :
-         {"picture.jpg", "picture.png", "picture.tif", "picture.tga", "picture"}) {
+    for (const char* name : {"picture.jpg", "picture.png", "picture.tif", "picture.tga",
+                             "picture.heic", "picture.avif", "picture.webp", "picture"}) {
         const Image image = Read(bytes, name);
         ASSERT_NE(image, 0u) << name;
         EXPECT_EQ(PixelChecksum(image), expected) << name;
@@ -55,7 +55,8 @@ TEST_P(ReaderWrongName, LoadsAsItsTrueFormat) {
 
 INSTANTIATE_TEST_SUITE_P(Samples, ReaderWrongName,
                          ::testing::Values("jpeg/testorig.jpg", "png/basn2c08.png",
-                                           "tiff/pil-hopper_lzw.tif"),
+                                           "tiff/pil-hopper_lzw.tif", "heif/kde-orientation6.heic",
+                                           "heif/pillow-rot3mir1.avif", "webp/libwebp-test.webp"),
                          [](const auto& info) { return CaseName(info.param); });
 
 } // namespace

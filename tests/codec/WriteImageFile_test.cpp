@@ -30,6 +30,11 @@ const Writer writers[] = {
     {"Png", PngFormatTag, DefaultQuality, "png", ReadBackPng, 0},
     {"JpegLevel10", JpegFormatTag, 10, "jpg", ReadBackJpeg, 2},
     {"JpegLevel7", JpegFormatTag, 7, "jpg", ReadBackJpeg, 10},
+    {"WebpLevel10", WebpFormatTag, 10, "webp", ReadBackWebp, 4},
+    {"WebpLevel7", WebpFormatTag, 7, "webp", ReadBackWebp, 16},
+    {"WebpLossless", WebpLosslessFormatTag, DefaultQuality, "webp", ReadBackWebp, 0},
+    {"AvifLevel10", AvifFormatTag, 10, "avif", ReadBackAvif, 4},
+    {"AvifLevel7", AvifFormatTag, 7, "avif", ReadBackAvif, 10},
 };
 
 std::string NameOf(const Writer& writer) {
@@ -239,6 +244,34 @@ TEST_F(WriteImageFileTest, UnknownFormatTagWritesNothing) {
     for (const FormatTag tag : unknownTags) {
         EXPECT_EQ(WriteImageFile(image, dir.file("out").c_str(), tag), 0) << tag;
         EXPECT_TRUE(fs::is_empty(dir.path())) << tag;
+    }
+}
+
+// The level picks the quality of the lossy writers other than JPEG as well.
+TEST_F(WriteImageFileTest, LevelSetsWebpAndAvifQuality) {
+    TempDir dir;
+    const Image image = MakeImage(64, 48, Noise);
+    ASSERT_NE(image, 0u);
+    for (const FormatTag tag : {WebpFormatTag, AvifFormatTag}) {
+        std::uintmax_t sizes[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            const std::string path = dir.file("out" + std::to_string(i));
+            ASSERT_EQ(WriteImageFile(image, path.c_str(), tag, i == 0 ? 2 : 9), 1) << tag;
+            sizes[i] = fs::file_size(path);
+        }
+        EXPECT_LT(2 * sizes[0], sizes[1]) << tag;
+    }
+}
+
+// WebP cannot hold a side beyond 16383 pixels: such an image fails and leaves no file.
+TEST_F(WriteImageFileTest, WebpRefusesSidesBeyondItsFormat) {
+    TempDir dir;
+    for (const ImageSize size : {ImageSize{16384, 1}, ImageSize{1, 16384}}) {
+        const Image image = CreateBlankImage(size.width, size.height);
+        ASSERT_NE(image, 0u);
+        EXPECT_EQ(WriteImageFile(image, dir.file("out.webp").c_str(), WebpFormatTag), 0);
+        EXPECT_EQ(WriteImageFile(image, dir.file("out.webp").c_str(), WebpLosslessFormatTag), 0);
+        EXPECT_TRUE(fs::is_empty(dir.path())) << NameOf(size);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/FormatTable.h"
 #include "core/TextHelpers.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -10,25 +11,26 @@ namespace bildorax {
 namespace {
 
 struct FormatRow {
-    std::string_view slot0;
-    std::string_view slot1;
+    std::array<std::string_view, ExtensionSlots> extensions;
     std::string_view displayName;
     std::uint32_t capabilities;
 };
 
-TEST(FormatTable, HoldsTheFiveFormatsInTheirFixedOrder) {
+TEST(FormatTable, HoldsTheEightFormatsInTheirFixedOrder) {
     const FormatRow expected[FormatCount] = {
-        {"bmp", "", "Windows Bitmap (*.bmp)", CanLoad | CanSave},
-        {"jpg", "jpeg", "JPEG (*.jpg, *.jpeg)", CanLoad | CanSave},
-        {"png", "", "Portable Network Graphics (*.png)", CanLoad | CanSave},
-        {"tif", "tiff", "Tagged Image File-Format (*.tif, *.tiff)", CanLoad},
-        {"tga", "", "Targa Image File (*.tga)", CanLoad},
+        {{"bmp"}, "Windows Bitmap (*.bmp)", CanLoad | CanSave | InWindow},
+        {{"jpg", "jpeg"}, "JPEG (*.jpg, *.jpeg)", CanLoad | CanSave | InWindow},
+        {{"png"}, "Portable Network Graphics (*.png)", CanLoad | CanSave | InWindow},
+        {{"tif", "tiff"}, "Tagged Image File-Format (*.tif, *.tiff)", CanLoad | InWindow},
+        {{"tga"}, "Targa Image File (*.tga)", CanLoad | InWindow},
+        {{"heic", "heif", "hif"}, "HEIF/HEIC (*.heic, *.heif, *.hif)", CanLoad},
+        {{"avif"}, "AVIF (*.avif)", CanLoad | CanSave},
+        {{"webp"}, "WebP (*.webp)", CanLoad | CanSave},
     };
-    const FormatTable table = BuildFormatTable();
+    const FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     for (int row = 0; row < FormatCount; ++row) {
         SCOPED_TRACE(row);
-        EXPECT_EQ(table[row].Extensions[0], expected[row].slot0);
-        EXPECT_EQ(table[row].Extensions[1], expected[row].slot1);
+        EXPECT_EQ(table[row].Extensions, expected[row].extensions);
         EXPECT_EQ(table[row].DisplayName, expected[row].displayName);
         EXPECT_EQ(table[row].Capabilities, expected[row].capabilities);
         EXPECT_EQ(table[row].SourceEntry, NoEntry) << "entries come from filling the combos";
@@ -36,8 +38,19 @@ TEST(FormatTable, HoldsTheFiveFormatsInTheirFixedOrder) {
     }
 }
 
+// The window keeps its five formats: the others can be neither found nor written there.
+TEST(FormatTable, WindowTableOffersOnlyItsFiveFormats) {
+    const FormatTable window = BuildFormatTable();
+    const FormatTable all = BuildFormatTable(FormatScope::CommandLine);
+    for (int row = 0; row < FormatCount; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(window[row].Extensions, all[row].Extensions);
+        EXPECT_EQ(window[row].Capabilities, row <= TgaFormat ? all[row].Capabilities : 0u);
+    }
+}
+
 TEST(FormatTable, ExtensionsAreDistinctLowerCaseAndWithoutDot) {
-    const FormatTable table = BuildFormatTable();
+    const FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     std::set<std::string_view> seen;
     for (const ImageFormat& format : table)
         for (std::string_view extension : format.Extensions) {
@@ -47,7 +60,7 @@ TEST(FormatTable, ExtensionsAreDistinctLowerCaseAndWithoutDot) {
             EXPECT_EQ(LowerCase(extension), extension);
             EXPECT_EQ(extension.find('.'), std::string_view::npos);
         }
-    EXPECT_EQ(seen.size(), 7u);
+    EXPECT_EQ(seen.size(), 12u);
 }
 
 TEST(FormatTable, SourceComboListsEveryFormatThenAllAndSelectsAll) {
@@ -64,7 +77,7 @@ TEST(FormatTable, SourceComboListsEveryFormatThenAllAndSelectsAll) {
     EXPECT_EQ(combo.Texts, texts);
     EXPECT_EQ(combo.Selected, 5);
     for (int row = 0; row < FormatCount; ++row)
-        EXPECT_EQ(table[row].SourceEntry, row);
+        EXPECT_EQ(table[row].SourceEntry, row <= TgaFormat ? row : NoEntry);
 }
 
 TEST(FormatTable, TargetComboListsTheWritableFormatsThenKeepAndSelectsKeep) {
@@ -101,13 +114,14 @@ struct MatchCase {
     std::string extension; // as found in a file name, before lowering
     int typeIndex;
     int format;
+    FormatScope scope = FormatScope::Window;
 };
 
 class ExtensionMatch : public ::testing::TestWithParam<MatchCase> {};
 
 TEST_P(ExtensionMatch, FindsTheFormatOfALoweredExtension) {
     const MatchCase& c = GetParam();
-    const FormatTable table = BuildFormatTable();
+    const FormatTable table = BuildFormatTable(c.scope);
     EXPECT_EQ(MatchExtension(table, LowerCase(c.extension), c.typeIndex), c.format);
 }
 
@@ -120,8 +134,15 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{"tif", JpegFormat, NoEntry}, MatchCase{"tga", 5, TgaFormat},
                       MatchCase{"tga", 99, TgaFormat}, MatchCase{"png", -1, PngFormat},
                       MatchCase{"bmp ", 5, NoEntry}, MatchCase{"gif", 5, NoEntry},
-                      MatchCase{"bmp", PngFormat, NoEntry},
-                      MatchCase{"png", PngFormat, PngFormat}));
+                      MatchCase{"bmp", PngFormat, NoEntry}, MatchCase{"png", PngFormat, PngFormat},
+                      // The window's "Alle" (index 5) finds none of the formats it does not show.
+                      MatchCase{"heic", 5, NoEntry}, MatchCase{"webp", 99, NoEntry},
+                      MatchCase{"webp", WebpFormat, NoEntry},
+                      MatchCase{"HEIC", FormatCount, HeifFormat, FormatScope::CommandLine},
+                      MatchCase{"hif", HeifFormat, HeifFormat, FormatScope::CommandLine},
+                      MatchCase{"Avif", FormatCount, AvifFormat, FormatScope::CommandLine},
+                      MatchCase{"webp", HeifFormat, NoEntry, FormatScope::CommandLine},
+                      MatchCase{"jpg", FormatCount, JpegFormat, FormatScope::CommandLine}));
 
 TEST(FormatTable, TargetIndexMapsBackToItsFormat) {
     FormatTable table = BuildFormatTable();
@@ -132,6 +153,13 @@ TEST(FormatTable, TargetIndexMapsBackToItsFormat) {
     EXPECT_EQ(TargetFormatOf(table, 2), PngFormat);
     for (int keep : {3, 4, 5, -1})
         EXPECT_EQ(TargetFormatOf(table, keep), NoEntry) << keep;
+
+    FormatTable all = BuildFormatTable(FormatScope::CommandLine);
+    EXPECT_EQ(FillTargetCombo(all).Selected, 5);
+    EXPECT_EQ(TargetFormatOf(all, 2), PngFormat);
+    EXPECT_EQ(TargetFormatOf(all, 3), AvifFormat);
+    EXPECT_EQ(TargetFormatOf(all, 4), WebpFormat);
+    EXPECT_EQ(TargetFormatOf(all, 5), NoEntry);
 }
 
 } // namespace

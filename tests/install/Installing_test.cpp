@@ -87,7 +87,8 @@ TEST(BashCompletion, OffersOptionsTheirWordsAndFolders) {
         std::string Offered;
     } cases[] = {
         {"bildorax-batch --fo", "--format\n"},
-        {"bildorax-batch --format ''", "keep bmp jpeg png\n"},
+        {"bildorax-batch --format ''", "keep bmp jpeg png webp avif\n"},
+        {"bildorax-batch --type h", "heif\n"},
         {"bildorax-batch --naming=n", "number\n"},
         {"bildorax-batch --prefix ''", "\n"},
     };

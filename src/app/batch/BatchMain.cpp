@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
     // Only for the translators: the program runs no event loop.
     QCoreApplication app(argc, argv);
     InstallTranslations(app, {"bildorax-batch", Language::English}, MessageLanguage());
-    FormatTable table = BuildFormatTable();
+    FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     FillSourceCombo(table);
     FillTargetCombo(table);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());

@@ -102,10 +102,12 @@ struct ComboNames {
     const char* Expected; // shown through BatchText::tr()
 };
 
-constexpr ComboNames TypeNames{"--type", "all", CanLoad, &ImageFormat::SourceEntry,
-                               QT_TRANSLATE_NOOP("BatchText", "all, bmp, jpeg, png, tiff or tga")};
-constexpr ComboNames FormatNames{"--format", "keep", CanSave, &ImageFormat::TargetEntry,
-                                 QT_TRANSLATE_NOOP("BatchText", "keep, bmp, jpeg or png")};
+constexpr ComboNames TypeNames{
+    "--type", "all", CanLoad, &ImageFormat::SourceEntry,
+    QT_TRANSLATE_NOOP("BatchText", "all, bmp, jpeg, png, tiff, tga, heif, avif or webp")};
+constexpr ComboNames FormatNames{
+    "--format", "keep", CanSave, &ImageFormat::TargetEntry,
+    QT_TRANSLATE_NOOP("BatchText", "keep, bmp, jpeg, png, webp or avif")};
 
 int LastEntry(const FormatTable& table, std::uint32_t capability) {
     int entries = 0;
@@ -218,6 +220,8 @@ struct Parser {
             options.Conversion.SkipExisting = true;
         else if (option == "-0" || option == "--null")
             options.NulSeparated = true;
+        else if (option == "--lossless")
+            options.Conversion.Lossless = true;
         else if (option == "--dry-run")
             options.DryRun = true;
         else if (option == "--quiet")
@@ -361,8 +365,14 @@ Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
 current directory, and why goes to standard error.
 
+Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
+an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
+and AVIF.
+
 Options:
-  --type all|bmp|jpeg|png|tiff|tga  files searched for (default all)
+  --type all|bmp|jpeg|png|tiff|tga|heif|avif|webp
+                                    files searched for (default all); heif
+                                    also finds .heic and .hif files
   --no-subfolders                   search only SOURCE_DIR itself, not the
                                     folders below it
   --files-from FILE                 convert the files listed in FILE ("-":
@@ -371,10 +381,13 @@ Options:
                                     relative to SOURCE_DIR or absolute inside it
   -0, --null                        names in the list end with a NUL byte, as
                                     find -print0 writes them
-  --format keep|bmp|jpeg|png        output format (default keep: each image in
-                                    its own format; TIFF and TGA fail)
-  --level 0..10                     JPEG level, 0 strongest compression, 10 best
-                                    quality (default 7)
+  --format keep|bmp|jpeg|png|webp|avif
+                                    output format (default keep: each image in
+                                    its own format; TIFF, TGA and HEIF fail)
+  --level 0..10                     JPEG, WebP and AVIF level, 0 strongest
+                                    compression, 10 best quality (default 7)
+  --lossless                        write WebP lossless (the level then does
+                                    not apply)
   --naming keep|append|number       output names: the source's name; prefix +
                                     name + suffix; prefix + list number +
                                     suffix (default append)

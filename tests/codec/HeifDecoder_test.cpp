@@ -1,0 +1,62 @@
+// The HEIF and AVIF reader's guards; the pixels of its fixtures are checked against heif-convert
+// in ReaderReferences_test.cpp.
+
+#include "DecoderFixtures.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace bildorax::test {
+namespace {
+
+class HeifDecoderTest : public DecoderTest {};
+
+// The sides of the image size property (ispe) set to `width` x `height`.
+std::vector<std::uint8_t> WithDeclaredSize(std::vector<std::uint8_t> bytes, std::uint32_t width,
+                                           std::uint32_t height) {
+    const char ispe[] = "ispe";
+    const auto at = std::search(bytes.begin(), bytes.end(), ispe, ispe + 4);
+    EXPECT_NE(at, bytes.end());
+    // After the type come the box's version and flags, then the two sides, big-endian.
+    std::uint8_t* sides = &*at + 8;
+    for (int i = 0; i < 4; ++i) {
+        sides[i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+        sides[4 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    return bytes;
+}
+
+// libheif checks every item's declared size while it reads the boxes, before any decoding.
+TEST_F(HeifDecoderTest, RefusesAnImageBeyondTheLayersCapFromItsHeader) {
+    const std::vector<std::uint8_t> bytes =
+        ReadBytes(TestDataPath("heif/libavif-draw_points_idat.avif"));
+    EXPECT_NE(Read(WithDeclaredSize(bytes, 33, 11)), 0u);
+    EXPECT_EQ(Read(WithDeclaredSize(bytes, 18918, 18918)), 0u);
+    EXPECT_EQ(Read(WithDeclaredSize(bytes, 100000, 1)), 0u);
+    EXPECT_EQ(Read(WithDeclaredSize(bytes, 0xFFFFFFFF, 0xFFFFFFFF)), 0u);
+}
+
+// libheif decodes an image whole or not at all: a file it cannot decode fails instead of
+// loading black.
+TEST_F(HeifDecoderTest, FileCutInItsCodedDataFails) {
+    EXPECT_EQ(ReadImageFile(TestDataPath("heif/broken/pillowheif-truncated.heic").c_str()), 0u);
+    const std::vector<std::uint8_t> whole = ReadBytes(TestDataPath("heif/kde-orientation6.heic"));
+    for (std::size_t length :
+         {std::size_t{0}, std::size_t{12}, std::size_t{40}, whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Read({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)}), 0u);
+    }
+}
+
+// An ISO base media file of another kind (an MP4 video) is not offered to libheif as an image.
+TEST_F(HeifDecoderTest, OtherBrandsAreNotRead) {
+    std::vector<std::uint8_t> video(64, 0);
+    std::memcpy(video.data(),
+                "\0\0\0\x18"
+                "ftypisom\0\0\0\0isomiso2",
+                24);
+    EXPECT_EQ(Read(video, "clip.heic"), 0u);
+}
+
+} // namespace
+} // namespace bildorax::test

@@ -1,0 +1,57 @@
+// The WebP reader's guards and its partial decoding; the pixels of its fixtures are checked
+// against dwebp and Pillow in ReaderReferences_test.cpp.
+
+#include "DecoderFixtures.h"
+
+namespace bildorax::test {
+namespace {
+
+class WebpDecoderTest : public DecoderTest {};
+
+// Data that breaks off gives the rows it holds, the others black, as the other readers do.
+TEST_F(WebpDecoderTest, CutFileKeepsTheRowsItHolds) {
+    const std::vector<std::uint8_t> whole = ReadBytes(TestDataPath("webp/libwebp-test.webp"));
+    const Image full = Read(whole);
+    ASSERT_NE(full, 0u);
+    const std::vector<Bgr> expected = PixelsOf(full);
+    const Image cut = Read({whole.begin(), whole.begin() + whole.size() * 3 / 5});
+    ASSERT_NE(cut, 0u);
+    ASSERT_EQ(CurrentImageWidth(), 128);
+    ASSERT_EQ(CurrentImageHeight(), 128);
+    const std::vector<Bgr> pixels = PixelsOf(cut);
+    EXPECT_TRUE(std::equal(pixels.begin(), pixels.begin() + 128 * 16, expected.begin()))
+        << "the first macroblock row is whole";
+    EXPECT_TRUE(std::all_of(pixels.end() - 128 * 16, pixels.end(), [](const Bgr& p) {
+        return p == Bgr{};
+    })) << "the last macroblock row is missing";
+}
+
+// An animation's canvas, whatever its first frame covers, is held to the layer's cap.
+TEST_F(WebpDecoderTest, CanvasBeyondTheLayersCapIsRefused) {
+    std::vector<std::uint8_t> bytes =
+        ReadBytes(TestDataPath("webp/gen-star-img2webp-loop3-mixed.webp"));
+    ASSERT_EQ(std::string(bytes.begin() + 12, bytes.begin() + 16), "VP8X");
+    const auto setCanvas = [&bytes](std::uint32_t width, std::uint32_t height) {
+        for (int i = 0; i < 3; ++i) {
+            bytes[24 + i] = static_cast<std::uint8_t>((width - 1) >> (8 * i));
+            bytes[27 + i] = static_cast<std::uint8_t>((height - 1) >> (8 * i));
+        }
+    };
+    setCanvas(300, 200);
+    ASSERT_NE(Read(bytes), 0u);
+    EXPECT_EQ(CurrentImageWidth(), 300);
+    EXPECT_EQ(CurrentImageHeight(), 200);
+    setCanvas(20000, 20000);
+    EXPECT_EQ(Read(bytes), 0u);
+}
+
+TEST_F(WebpDecoderTest, FilesWithoutAFrameFail) {
+    std::vector<std::uint8_t> bytes = ReadBytes(TestDataPath("webp/libwebp-test.webp"));
+    for (std::size_t length : {std::size_t{0}, std::size_t{12}, std::size_t{20}, std::size_t{29}}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Read({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)}), 0u);
+    }
+}
+
+} // namespace
+} // namespace bildorax::test
