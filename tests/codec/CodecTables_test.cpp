@@ -83,10 +83,12 @@ TEST(EncoderTable, HoldsEachEncoderOnceUpToItsCapacity) {
     EXPECT_EQ(ReadBytes(dir.file("fake")), std::vector<std::uint8_t>{0});
     EXPECT_EQ(FindEncoder(JpegFormatTag), jpeg);
 
-    // JPEG, PNG and the two fakes so far: the rest of the room takes exactly the others.
-    for (std::size_t i = 2; i < CodecTableCapacity - 2; ++i)
+    // The five real encoders (JPEG, PNG, WebP lossy and lossless, AVIF) and the two fakes so far:
+    // the rest of the room takes exactly the others.
+    constexpr std::size_t real = 5;
+    for (std::size_t i = 2; i < CodecTableCapacity - real; ++i)
         EXPECT_EQ(RegisterEncoder(fakes[i]), 1) << i;
-    EXPECT_EQ(RegisterEncoder(fakes[CodecTableCapacity - 2]), 0);
+    EXPECT_EQ(RegisterEncoder(fakes[CodecTableCapacity - real]), 0);
     EXPECT_EQ(FindEncoder(JpegFormatTag), jpeg);
     EXPECT_EQ(FindEncoder(PngFormatTag), png);
 }
