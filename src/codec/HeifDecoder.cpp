@@ -1,5 +1,6 @@
 #include "CodecTables.h"
 #include "HeifObjects.h"
+#include "MemoryBudget.h"
 
 #include <algorithm>
 #include <array>
@@ -79,6 +80,7 @@ struct OptionsFree {
 // The decoded primary image, between the Probe that made it and the Decode that copies it.
 struct HeifState {
     HeifImagePtr image;
+    MemoryReservation memory; // for `image`, held beside the image's pixels; freed after it
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
@@ -87,8 +89,9 @@ thread_local HeifState state;
 
 // The primary image with its rotation, mirroring and crop applied as libheif does by default,
 // as 8-bit R,G,B or, for deeper images, as 16-bit little-endian samples of the image's depth.
-// Alpha is not requested, so libheif drops it and leaves the colours as they are.
-HeifImagePtr DecodePrimary(heif_context* context) {
+// Alpha is not requested, so libheif drops it and leaves the colours as they are. libheif's
+// image and the image's pixels exist at once, so both must fit the image's share.
+HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory) {
     heif_image_handle* raw = nullptr;
     if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
         return nullptr;
@@ -97,6 +100,11 @@ HeifImagePtr DecodePrimary(heif_context* context) {
         return nullptr;
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(raw) > 8 ||
                       heif_image_handle_get_chroma_bits_per_pixel(raw) > 8;
+    const std::size_t pixels =
+        PixelBufferBytes(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
+    const std::size_t decoded = deep ? 2 * pixels : pixels;
+    if (decoded > MaxImageBytes - pixels || !(memory = MemoryReservation::Take(decoded)))
+        return nullptr;
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
     heif_image* image = nullptr;
@@ -125,13 +133,15 @@ int Probe(std::FILE* file, const char*) {
     heif_context_set_max_decoding_threads(context.get(), 0);
     if (!HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
         return 0;
-    HeifImagePtr image = DecodePrimary(context.get());
+    MemoryReservation memory;
+    HeifImagePtr image = DecodePrimary(context.get(), memory);
     if (!image)
         return 0;
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!ImageSizeAllowed(width, height))
         return 0;
+    state.memory = std::move(memory);
     state.image = std::move(image);
     state.width = width;
     state.height = height;

@@ -1,5 +1,7 @@
 #include "CodecTables.h"
+#include "ExifBlock.h"
 #include "FileBytes.h"
+#include "ImageMetadata.h"
 
 #include <cstring>
 #include <memory>
@@ -107,6 +109,29 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
     Release();
 }
 
+// The payload of the file's first chunk named `fourcc`, empty when there is none.
+MetadataBytes Chunk(const char* fourcc) {
+    WebPChunkIterator chunk{};
+    if (!state || WebPDemuxGetChunk(state->demux.get(), fourcc, 1, &chunk) == 0)
+        return {};
+    MetadataBytes bytes(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+    return bytes;
+}
+
+// The EXIF chunk holds the block from its byte order mark on; some writers put JPEG's
+// "Exif\0\0" before it.
+void Describe(ImageMetadata& found) {
+    found.Icc = Chunk("ICCP");
+    found.Exif = Chunk("EXIF");
+    found.Xmp = Chunk("XMP ");
+    constexpr std::uint8_t ExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (found.Exif.size() >= sizeof ExifHeader &&
+        std::memcmp(found.Exif.data(), ExifHeader, sizeof ExifHeader) == 0)
+        found.Exif.erase(found.Exif.begin(), found.Exif.begin() + sizeof ExifHeader);
+    found.Orientation = ExifOrientation(found.Exif.data(), found.Exif.size());
+}
+
 std::int32_t ProbedWidth() {
     return state ? state->width : 0;
 }
@@ -119,7 +144,8 @@ std::int32_t ProbedHeight() {
 
 // The table refuses a second registration of the same entry points.
 void RegisterWebpDecoder() {
-    static constexpr ImageDecoder WebpDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    static constexpr ImageDecoder WebpDecoder{Probe,        Decode,  ProbedWidth,
+                                              ProbedHeight, Release, Describe};
     RegisterDecoder(WebpDecoder);
 }
 

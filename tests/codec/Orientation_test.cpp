@@ -32,6 +32,20 @@ TEST_F(ImageTest, JpegsInEveryOrientationReadUpright) {
     }
 }
 
+// A WebP file keeps its EXIF block in a chunk of its own; the picture is the hopper stored as
+// orientation 6, compressed anew by cwebp, which copies the block without turning the pixels.
+TEST_F(ImageTest, WebpReadsUprightByItsExifChunk) {
+    const Image upright = ReadImageFile(TestDataPath("jpeg/orientation/pil-hopper.jpg").c_str());
+    ASSERT_NE(upright, 0u);
+    const std::string file = TestDataPath("webp/gen-hopper-orientation6.webp");
+    const Image stored = ReadImageFile(file.c_str());
+    ASSERT_NE(stored, 0u);
+    EXPECT_GT(MeanDifference(PixelsOf(stored), PixelsOf(upright)), 30.0);
+    const Image turned = ReadImageFile(file.c_str(), Upright);
+    ASSERT_NE(turned, 0u);
+    EXPECT_LT(MeanDifference(PixelsOf(turned), PixelsOf(upright)), 6.0);
+}
+
 // A bilevel text stored in each of the eight TIFF orientations; the checksums are ImageMagick's
 // upright readings (`convert FILE -auto-orient`), all 590 x 88. The orientations 2 to 4 are the
 // ones libtiff itself can mirror; 5 to 8 need the quarter turn it does not make.
