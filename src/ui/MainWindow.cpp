@@ -152,7 +152,9 @@ void MainWindow::ConnectHandlers() {
     OnControlEvent(c.AddAllButton, &QPushButton::clicked, [this] { AddAllImages(controls_); });
     OnControlEvent(c.RemoveAllButton, &QPushButton::clicked,
                    [this] { RemoveAllImages(controls_); });
-    OnControlEvent(c.TargetFormatCombo, &QComboBox::activated,
+    // The slider follows the chosen format whoever chose it; choosing the same one again
+    // changes nothing.
+    OnControlEvent(c.TargetFormatCombo, &QComboBox::currentIndexChanged,
                    [this] { ApplyCompressionRule(controls_, state_->Formats); });
     OnCheckBox(c.SubfolderCheck, [this] { OfferNewSearch(*this); });
     OnCheckBox(c.ResizeCheck, [this] { ApplyResizeOptions(controls_); });

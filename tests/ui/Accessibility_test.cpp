@@ -179,6 +179,28 @@ INSTANTIATE_TEST_SUITE_P(
                    true}),
     [](const testing::TestParamInfo<ChangeCase>& info) { return info.param.Name; });
 
+// The output format chosen by the program leaves the window as the keys choosing it do: the
+// slider and "Start..." follow it.
+TEST_F(Accessibility, AFormatChosenByTheProgramLeavesTheWindowAsKeysDo) {
+    std::vector<std::string> byKeys;
+    std::vector<std::string> byProgram;
+    for (std::vector<std::string>* states : {&byKeys, &byProgram}) {
+        MakeWindow("/bilder/", "/ziel/");
+        FillList(Controls().SelectedList, {"a.jpg"});
+        QComboBox* combo = Controls().TargetFormatCombo;
+        for (int format : {2, 1, 0, 3}) {
+            if (states == &byKeys)
+                ChooseEntry(combo, format);
+            else
+                combo->setCurrentIndex(format);
+            states->push_back(WindowState(*window_, prompts_));
+        }
+    }
+    EXPECT_EQ(byProgram, byKeys);
+    EXPECT_NE(byKeys[0], byKeys[1]);
+    EXPECT_NE(byKeys[2], byKeys[3]);
+}
+
 // What the screen shows of a control now, and what the control would draw of itself.
 QImage OnScreen(QWidget* control) {
     const QPixmap window = control->screen()->grabWindow(control->window()->winId());
