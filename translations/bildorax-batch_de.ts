@@ -156,6 +156,10 @@
         <translation>keep, bmp, jpeg, png, webp oder avif</translation>
     </message>
     <message>
+        <source>a name part without &apos;/&apos;</source>
+        <translation>ein Namensteil ohne &apos;/&apos;</translation>
+    </message>
+    <message>
         <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
@@ -189,9 +193,12 @@ Options:
                                     name + suffix; prefix + list number +
                                     suffix (default append)
   --prefix TEXT                     text before the name or number (default
-                                    empty)
+                                    empty); no &quot;/&quot;
   --suffix TEXT                     text after the name or number (default
-                                    &quot;(New)&quot;)
+                                    &quot;(New)&quot;); no &quot;/&quot;
+  --overwrite-sources               let outputs replace source images of the
+                                    run (each only after it was converted
+                                    itself); without it such an image fails
   --no-rotate                       keep photos&apos; pixels as stored instead of
                                     turning them upright by their orientation
                                     tag (EXIF, TIFF)
@@ -212,7 +219,8 @@ Options:
                                     number of cores); the result is the same
   --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
                                     convert nothing (&quot;SOURCE -&gt; -&quot; for an image
-                                    that would not be written)
+                                    that would not be written, with the reason
+                                    when the plan already refuses it)
   --quiet                           no progress display, no reasons on
                                     standard error
   -h, --help                        show this help
@@ -271,9 +279,13 @@ Optionen:
                                     Name + Suffix; Präfix + Listennummer +
                                     Suffix (Vorgabe append)
   --prefix TEXT                     Text vor dem Namen oder der Nummer
-                                    (Vorgabe leer)
+                                    (Vorgabe leer); kein &quot;/&quot;
   --suffix TEXT                     Text nach dem Namen oder der Nummer
-                                    (Vorgabe &quot;(New)&quot;)
+                                    (Vorgabe &quot;(New)&quot;); kein &quot;/&quot;
+  --overwrite-sources               Zieldateien dürfen Quellbilder des Laufs
+                                    ersetzen (jedes erst, nachdem es selbst
+                                    umgewandelt ist); ohne dies scheitert ein
+                                    solches Bild
   --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
                                     statt sie nach ihrer Ausrichtung (EXIF,
                                     TIFF) aufzurichten
@@ -297,7 +309,8 @@ Optionen:
                                     dasselbe
   --dry-run                         &quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und
                                     nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
-                                    Bild, das nicht geschrieben würde)
+                                    Bild, das nicht geschrieben würde, mit dem
+                                    Grund, wenn der Plan es schon ablehnt)
   --quiet                           keine Fortschrittsanzeige, keine Gründe in
                                     der Standardfehlerausgabe
   -h, --help                        diese Hilfe zeigen

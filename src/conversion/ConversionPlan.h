@@ -9,11 +9,25 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bildorax {
 
 inline constexpr std::int32_t NoImage = -1;
+
+// Why the plan fails an image before it is read.
+enum class Refusal : std::uint8_t {
+    None,
+    // The output is a source image of the run, which the settings do not allow to replace.
+    ReplacesSource,
+    // The output is the source of an image that cannot be converted before it: the two images
+    // would replace each other's sources, that image fails itself, or another process of the
+    // run converts it.
+    ReplacesUnconvertedSource,
+    // The output's name or path is longer than the file system takes.
+    NameTooLong,
+};
 
 struct PlannedImage {
     std::int32_t Entry = 0; // place in the settings' Entries, which numbering counts
@@ -26,12 +40,24 @@ struct PlannedImage {
     // every file still sees its reads and writes in list order.
     std::array<std::int32_t, 2> After{NoImage, NoImage};
     std::int32_t OutputFile = NoImage; // the output's number among the run's output files
+    Refusal Refused = Refusal::None;
 };
 
 struct ConversionPlan {
     std::vector<PlannedImage> Images; // this shard's images, in list order
+    // The places of Images in the order they are taken into work: the list order, except that
+    // an image whose output replaces another image's source waits until that source has been
+    // converted. After and SharesOutput follow this order.
+    std::vector<std::int32_t> Order;
     std::int32_t OutputFileCount = 0;
 };
+
+// Why the plan refused the image, in words; empty for Refusal::None.
+std::string_view RefusalReason(Refusal refusal);
+
+// True when the image is to be written: a writer applies, the plan refuses nothing and no image
+// before it in work order has the same output.
+bool PlannedForWriting(const PlannedImage& image);
 
 // The writer a run uses for a source: the target combo's format, or in keep-format mode the
 // savable format either of whose extensions the source's extension is (in any case).
@@ -51,6 +77,8 @@ std::string PlannedOutputPath(const ConversionSettings& settings, const FormatTa
 // shard. An image without a writer goes by its entry.
 std::int32_t ShardOf(std::string_view relativePath, std::int32_t count);
 
+// An output that is one of the run's sources (any shard's) is refused unless OverwriteSources
+// allows it, and even then waits until that source has been converted.
 ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTable& table);
 
 } // namespace bildorax

@@ -15,9 +15,9 @@
 namespace bildorax {
 namespace {
 
-// Workers claim images by plan position and convert them side by side; outcomes are committed
-// (counted, logged, published) strictly in list order by whichever worker completes the next
-// one, so the result does not depend on how many workers there are or how they are timed. A
+// Workers claim images in the plan's work order and convert them side by side; outcomes are
+// committed (counted, logged, published) strictly in list order by whichever worker completes the
+// next one, so the result does not depend on how many workers there are or how they are timed. A
 // large image holds back only the commits after it, never the other workers.
 class ParallelRun {
 public:
@@ -32,10 +32,10 @@ public:
     // One worker: takes the next image until the list is done or the run is cancelled.
     void Work() {
         while (!stopped_.load()) {
-            const std::int32_t place = next_.fetch_add(1);
-            if (place >= count_)
+            const std::int32_t position = next_.fetch_add(1);
+            if (position >= count_)
                 return;
-            Convert(place);
+            Convert(plan_.Order[static_cast<std::size_t>(position)]);
             if (!flag_.Running(token_))
                 stopped_.store(true);
         }
@@ -83,6 +83,8 @@ private:
     void Settle(const PlannedImage& image, bool taken, ImageOutcome& outcome) const {
         if (image.Writer == NoEntry)
             outcome.Reason = "no writer for its format, which is to be kept";
+        else if (image.Refused != Refusal::None)
+            outcome.Reason = RefusalReason(image.Refused);
         else if (taken)
             outcome.Reason = "an earlier image of this run has written its output file";
         else if (settings_.SkipExisting && OutputUpToDate(outcome))

@@ -57,6 +57,9 @@ struct ConversionSettings {
     bool SkipExisting = false;
     // Only the images of this shard are converted; see PlanConversion.
     ShardChoice Shard;
+    // An output may replace a source image of the run (the window asks the user first); it is
+    // then written only after that source has been converted. Otherwise such an image fails.
+    bool OverwriteSources = false;
 };
 
 // Outcome of a run: 0 all written or skipped, n > 0 failures, -1 cancelled.

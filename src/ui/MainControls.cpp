@@ -17,7 +17,7 @@
 namespace bildorax {
 namespace {
 
-enum class FieldFlag { None, ReadOnly, DigitsOnly };
+enum class FieldFlag { ReadOnly, DigitsOnly, NamePart };
 
 const char* const FrameStyle =
     "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
@@ -49,6 +49,10 @@ public:
         if (flag == FieldFlag::DigitsOnly)
             field->setValidator(
                 new QRegularExpressionValidator(QRegularExpression("[0-9]*"), field));
+        // A "/" in a name part would put the output into another folder than the target.
+        if (flag == FieldFlag::NamePart)
+            field->setValidator(
+                new QRegularExpressionValidator(QRegularExpression("[^/]*"), field));
         return field;
     }
     QListWidget* List(const char* name) {
@@ -139,8 +143,8 @@ void CreateRunAndNaming(ControlMaker& make, MainControls& c) {
         make.Option("AppendTextOption", WindowText::tr("Eingabe an Dateinamen anhängen"));
     c.NewNameOption =
         make.Option("NewNameOption", WindowText::tr("neuer Dateiname (+ Nummerrierung [n])"));
-    c.PrefixField = make.Field("PrefixField", FieldFlag::None);
-    c.SuffixField = make.Field("SuffixField", FieldFlag::None);
+    c.PrefixField = make.Field("PrefixField", FieldFlag::NamePart);
+    c.SuffixField = make.Field("SuffixField", FieldFlag::NamePart);
     c.NumberLabel = make.Label("NumberLabel", WindowText::tr("[n]"));
 }
 

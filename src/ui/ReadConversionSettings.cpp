@@ -47,6 +47,9 @@ ConversionSettings ReadConversionSettings(const MainControls& controls, const Ap
     settings.Prefix = EncodePath(controls.PrefixField->text());
     settings.Suffix = EncodePath(controls.SuffixField->text());
     settings.Jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    // The window warns before a run that can replace its sources and goes on only when the user
+    // agrees; each source is still converted before anything replaces it.
+    settings.OverwriteSources = true;
     return settings;
 }
 

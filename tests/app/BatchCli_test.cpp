@@ -207,10 +207,44 @@ INSTANTIATE_TEST_SUITE_P(
                     UsageCase{"MissingSource", {"/no/such/folder", "OUT"}, "SOURCE_DIR"},
                     UsageCase{"MissingTarget", {"SRC", "/no/such/folder"}, "TARGET_DIR"},
                     UsageCase{"OneFolder", {"SRC"}, "TARGET_DIR"},
+                    UsageCase{"PrefixLeavesTarget", {"--prefix", "../x", "SRC", "OUT"}, "--prefix"},
+                    UsageCase{"SuffixWithFolder", {"--suffix=a/b", "SRC", "OUT"}, "--suffix"},
                     UsageCase{"TwoSizes",
                               {"--fit", "8x8", "--long-edge", "5", "SRC", "OUT"},
                               "--fit and --long-edge"}),
     [](const testing::TestParamInfo<UsageCase>& info) { return info.param.Name; });
+
+// Keep naming into the source folder would re-encode every source in place.
+TEST_F(BatchCommand, SourcesAreReplacedOnlyWhenAllowed) {
+    const auto before = Tree(Src());
+    const ProgramRun refused = Batch({"--naming", "keep", Src().string(), Src().string()});
+    EXPECT_EQ(refused.ExitCode, 1) << refused.Out;
+    EXPECT_TRUE(Contains(refused.Err, Src().string() + "/Grey.jpeg: its output would replace a "
+                                                       "source image (--overwrite-sources"))
+        << refused.Err;
+    // Urlaub/ColorfulCups.JPG is written next to the others, where no source is.
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadBytes(Src() / name), bytes) << name;
+    EXPECT_TRUE(Contains(Text(Log()), Src().string() + "/Grey.jpeg\r\n"));
+    const ProgramRun dry = Batch({"--dry-run", "--naming", "keep", Src().string(), Src().string()});
+    EXPECT_TRUE(Contains(dry.Out, Src().string() + "/Grey.jpeg -> - (its output would replace"))
+        << dry.Out;
+
+    const ProgramRun allowed =
+        Batch({"--naming", "keep", "--overwrite-sources", Src().string(), Src().string()});
+    EXPECT_EQ(allowed.ExitCode, 1) << allowed.Out; // the TIFF has no writer in keep format
+    EXPECT_NE(ReadBytes(Src() / "Grey.jpeg"), before.at("Grey.jpeg"));
+    EXPECT_EQ(ImageFileSize(Src() / "Grey.jpeg"),
+              ImageFileSize(TestDataPath("batch/photos/Grey.jpeg")));
+}
+
+// The dry run promises no name that the run would then fail to create.
+TEST_F(BatchCommand, DryRunRefusesNamesTooLongForTheTarget) {
+    const ProgramRun run = Batch({"--dry-run", "--type", "jpeg", "--suffix", std::string(250, 'n'),
+                                  Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(Contains(run.Out, "/Grey.jpeg -> - (its output name is too long")) << run.Out;
+}
 
 TEST_F(BatchCommand, HelpExitsZero) {
     const ProgramRun run = Batch({"--help"});

@@ -12,10 +12,10 @@ using namespace test;
 
 // A list that exercises every rule whose outcome could depend on timing: failed loads, shared
 // output names, keep-format refusals, and images that read a file an earlier image writes.
-// Source and target are one folder, spelled differently.
+// Source and target are one folder, spelled differently, and outputs may replace sources.
 ConversionSettings MixedRun(const ConversionFolders& folders) {
     WriteBmpImage(folders.Source() / "x.bmp", 900, 700);
-    WriteBmpImage(folders.Source() / "x(New).bmp", 20, 20); // replaced by x.bmp's output first
+    WriteBmpImage(folders.Source() / "x(New).bmp", 20, 20); // converted before x.bmp replaces it
     std::vector<std::string> entries = {"x.bmp", "x(New).bmp"};
     for (int i = 0; i < 12; ++i) {
         const std::string name = "p" + std::to_string(i % 5) + ".bmp";
@@ -37,6 +37,7 @@ ConversionSettings MixedRun(const ConversionFolders& folders) {
     settings.Sizing = SizeRule::Percent;
     settings.WidthValue = 50;
     settings.HeightValue = 75;
+    settings.OverwriteSources = true;
     return settings;
 }
 
@@ -64,8 +65,10 @@ TEST(ConversionJobs, SeveralJobsGiveTheSameFilesLogAndOrderAsOne) {
     ConversionFolders one;
     const JobsOutcome serial = RunWithJobs(one, 1);
     ASSERT_GT(serial.Record.Result, 0);
-    // The chain is followed in list order: x(New).bmp was read after x.bmp's output replaced it.
-    EXPECT_EQ(ImageFileSize(one.Source() / "x(New)(New).bmp"), std::pair(225, 393));
+    // No source is replaced before it is converted: x(New).bmp is read before x.bmp's output
+    // replaces it, and only after the last entry has looked for its own output.
+    EXPECT_EQ(ImageFileSize(one.Source() / "x(New)(New).bmp"), std::pair(10, 15));
+    EXPECT_EQ(ImageFileSize(one.Source() / "x(New).bmp"), std::pair(450, 525));
 
     for (int run = 0; run < 3; ++run) {
         ConversionFolders four;

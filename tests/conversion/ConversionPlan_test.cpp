@@ -70,6 +70,91 @@ TEST(ConversionPlan, ComposesPathsAndMarksSharedOutputs) {
     EXPECT_EQ(plan.OutputFileCount, 3);
 }
 
+// Keep naming and keep format over one folder: every output is a source of the run.
+ConversionSettings SameFolder(std::vector<std::string> entries, bool overwriteSources) {
+    ConversionSettings settings;
+    settings.SourceDirectory = settings.TargetDirectory = "/Fotos/";
+    settings.Naming = NamingMode::KeepName;
+    settings.Entries = std::move(entries);
+    settings.OverwriteSources = overwriteSources;
+    return settings;
+}
+
+std::vector<Refusal> Refusals(const ConversionPlan& plan) {
+    std::vector<Refusal> refusals;
+    for (const PlannedImage& image : plan.Images)
+        refusals.push_back(image.Refused);
+    return refusals;
+}
+
+TEST(ConversionPlan, AnOutputThatReplacesASourceIsRefusedUnlessAllowed) {
+    const FormatTable table = FilledFormatTable();
+    const ConversionPlan refused = PlanConversion(SameFolder({"a.jpg", "b.png"}, false), table);
+    EXPECT_EQ(Refusals(refused), (std::vector{Refusal::ReplacesSource, Refusal::ReplacesSource}));
+    EXPECT_FALSE(PlannedForWriting(refused.Images[0]));
+    EXPECT_EQ(refused.OutputFileCount, 0);
+    const ConversionPlan allowed = PlanConversion(SameFolder({"a.jpg", "b.png"}, true), table);
+    EXPECT_EQ(Refusals(allowed), (std::vector{Refusal::None, Refusal::None}));
+    EXPECT_TRUE(PlannedForWriting(allowed.Images[0]));
+    EXPECT_EQ(allowed.Order, (std::vector<std::int32_t>{0, 1}));
+}
+
+// Numbering over one folder: entry i is written to "<i + 1>.png".
+TEST(ConversionPlan, ASourceIsConvertedBeforeAnOutputReplacesIt) {
+    ConversionSettings settings = SameFolder({"3.png", "x.png", "1.png", "2.png"}, true);
+    settings.Naming = NamingMode::NewName;
+    settings.Suffix = "";
+    const ConversionPlan plan = PlanConversion(settings, FilledFormatTable());
+    // 3.png -> 1.png waits for 1.png -> 3.png, which waits for 3.png: neither can go first.
+    // x.png -> 2.png waits for 2.png -> 4.png.
+    EXPECT_EQ(Refusals(plan), (std::vector{Refusal::ReplacesUnconvertedSource, Refusal::None,
+                                           Refusal::ReplacesUnconvertedSource, Refusal::None}));
+    EXPECT_EQ(plan.Order, (std::vector<std::int32_t>{2, 0, 3, 1}));
+    // It writes after the image that reads its output file.
+    EXPECT_EQ(plan.Images[1].After[1], 3);
+}
+
+// Another process of the run converts its sources in its own time, so no order can protect
+// them. Numbering over one folder writes entry i to "<i + 1>.png": each odd entry replaces the
+// source of the entry before it.
+TEST(ConversionPlan, AShardNeverReplacesAnotherShardsSource) {
+    ConversionSettings settings = SameFolder({}, true);
+    settings.Naming = NamingMode::NewName;
+    settings.Suffix = "";
+    for (int i = 0; i < 40; ++i)
+        settings.Entries.push_back(i % 2 == 0 ? std::to_string(i + 2) + ".png"
+                                              : "x" + std::to_string(i) + ".png");
+    const FormatTable table = FilledFormatTable();
+    EXPECT_EQ(Refusals(PlanConversion(settings, table)), std::vector<Refusal>(40, Refusal::None));
+    settings.Shard.Count = 3;
+    std::vector<Refusal> expected(40, Refusal::None);
+    for (std::int32_t i = 1; i < 40; i += 2)
+        if (ShardOf(std::to_string(i) + ".png", 3) != ShardOf(std::to_string(i + 1) + ".png", 3))
+            expected[i] = Refusal::ReplacesUnconvertedSource;
+    std::vector<Refusal> refusals(40, Refusal::None);
+    for (std::int32_t k = 1; k <= 3; ++k) {
+        settings.Shard.Index = k;
+        for (const PlannedImage& image : PlanConversion(settings, table).Images)
+            refusals[image.Entry] = image.Refused;
+    }
+    EXPECT_EQ(refusals, expected);
+    const auto converted = std::count(expected.begin(), expected.end(), Refusal::None);
+    EXPECT_GT(converted, 20);
+    EXPECT_LT(converted, 40);
+}
+
+TEST(ConversionPlan, AnOutputNameTooLongForTheFolderIsRefused) {
+    ConversionSettings settings;
+    settings.SourceDirectory = "/Fotos/";
+    settings.TargetDirectory = "/tmp/";
+    settings.TargetIndex = TargetPng;
+    settings.Entries = {std::string(252, 'a') + ".bmp", std::string(251, 'b') + ".bmp"};
+    settings.Suffix = "";
+    const ConversionPlan plan = PlanConversion(settings, FilledFormatTable());
+    EXPECT_EQ(Refusals(plan), (std::vector{Refusal::NameTooLong, Refusal::None}));
+    EXPECT_EQ(plan.OutputFileCount, 1);
+}
+
 TEST(ConversionPlan, KeepTreeRepeatsTheSourceFolders) {
     ConversionSettings settings;
     settings.SourceDirectory = "/Fotos/";

@@ -100,13 +100,23 @@ TEST(MainControls, CarryTheirFlags) {
         SCOPED_TRACE(field->objectName().toStdString());
         const bool readOnly = field == c.SourcePathField || field == c.TargetPathField;
         const bool digitsOnly = field == c.WidthField || field == c.HeightField;
+        const bool namePart = field == c.PrefixField || field == c.SuffixField;
         EXPECT_EQ(field->isReadOnly(), readOnly);
-        ASSERT_EQ(field->validator() != nullptr, digitsOnly);
+        ASSERT_EQ(field->validator() != nullptr, digitsOnly || namePart);
+        int at = 0;
         if (digitsOnly) {
             QString typed = "120";
-            int at = 0;
             EXPECT_EQ(field->validator()->validate(typed, at), QValidator::Acceptable);
             for (QString bad : {"12a", "-5", " 3", "1.5"})
+                EXPECT_EQ(field->validator()->validate(bad, at), QValidator::Invalid)
+                    << bad.toStdString();
+        }
+        // A "/" would put the output into another folder than the target.
+        if (namePart) {
+            for (QString good : {"(New)", "Foto 1 - ", ""})
+                EXPECT_EQ(field->validator()->validate(good, at), QValidator::Acceptable)
+                    << good.toStdString();
+            for (QString bad : {"../x", "a/", "/"})
                 EXPECT_EQ(field->validator()->validate(bad, at), QValidator::Invalid)
                     << bad.toStdString();
         }

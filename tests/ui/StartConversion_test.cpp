@@ -160,6 +160,8 @@ TEST_F(Conversion, HandsTheControlsSettingsToTheEngine) {
     EXPECT_EQ(s.Prefix, "Ferien_");
     EXPECT_EQ(s.Suffix, "_klein");
     EXPECT_GE(s.Jobs, 1);
+    // The window has warned before any run that replaces sources.
+    EXPECT_TRUE(s.OverwriteSources);
     EXPECT_EQ(s.ErrorLogPath, "Bildorax_Error.txt");
 }
 

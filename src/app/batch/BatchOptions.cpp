@@ -195,11 +195,12 @@ struct Parser {
             return Size(*size, value);
         if (option == "--naming")
             return Naming(value);
-        if (option == "--prefix")
-            c.Prefix = value;
-        else if (option == "--suffix")
-            c.Suffix = value;
-        else if (option == "--level" && !ParseNumber(value, 0, 10, c.JpegLevel))
+        if (option == "--prefix" || option == "--suffix") {
+            // A "/" would make the name reach into another folder, outside TARGET_DIR.
+            if (value.find('/') != std::string_view::npos)
+                return Invalid(option, value, BatchText::tr("a name part without '/'"));
+            (option == "--prefix" ? c.Prefix : c.Suffix) = value;
+        } else if (option == "--level" && !ParseNumber(value, 0, 10, c.JpegLevel))
             return Invalid(option, value, BatchText::tr("%1 to %2").arg(0).arg(10));
         else if (option == "--jobs" && !ParseNumber(value, 1, MaxJobs, c.Jobs))
             return Invalid(option, value, BatchText::tr("%1 to %2").arg(1).arg(MaxJobs));
@@ -226,6 +227,8 @@ struct Parser {
             options.DryRun = true;
         else if (option == "--quiet")
             options.Quiet = true;
+        else if (option == "--overwrite-sources")
+            options.Conversion.OverwriteSources = true;
         else if (option == "--help" || option == "-h")
             options.Help = true;
         else
@@ -392,9 +395,12 @@ Options:
                                     name + suffix; prefix + list number +
                                     suffix (default append)
   --prefix TEXT                     text before the name or number (default
-                                    empty)
+                                    empty); no "/"
   --suffix TEXT                     text after the name or number (default
-                                    "(New)")
+                                    "(New)"); no "/"
+  --overwrite-sources               let outputs replace source images of the
+                                    run (each only after it was converted
+                                    itself); without it such an image fails
   --no-rotate                       keep photos' pixels as stored instead of
                                     turning them upright by their orientation
                                     tag (EXIF, TIFF)
@@ -415,7 +421,8 @@ Options:
                                     number of cores); the result is the same
   --dry-run                         print "SOURCE -> OUTPUT" per image and
                                     convert nothing ("SOURCE -> -" for an image
-                                    that would not be written)
+                                    that would not be written, with the reason
+                                    when the plan already refuses it)
   --quiet                           no progress display, no reasons on
                                     standard error
   -h, --help                        show this help

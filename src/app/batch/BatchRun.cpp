@@ -81,9 +81,12 @@ bool ReadList(const BatchOptions& options, std::vector<std::string>& entries) {
 
 void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
     for (const PlannedImage& image : PlanConversion(settings, table).Images) {
-        const bool written = image.Writer != NoEntry && !image.SharesOutput;
-        std::printf("%s -> %s\n", PlannedSourcePath(settings, image).c_str(),
-                    written ? PlannedOutputPath(settings, table, image).c_str() : "-");
+        const std::string output = PlannedForWriting(image)
+                                       ? PlannedOutputPath(settings, table, image)
+                                   : image.Refused == Refusal::None
+                                       ? "-"
+                                       : "- (" + std::string(RefusalReason(image.Refused)) + ")";
+        std::printf("%s -> %s\n", PlannedSourcePath(settings, image).c_str(), output.c_str());
     }
 }
 
