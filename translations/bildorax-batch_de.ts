@@ -160,6 +160,10 @@
         <translation>ein Namensteil ohne &apos;/&apos;</translation>
     </message>
     <message>
+        <source>normal or max</source>
+        <translation>normal oder max</translation>
+    </message>
+    <message>
         <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
@@ -189,6 +193,9 @@ Options:
                                     compression, 10 best quality (default 7)
   --lossless                        write WebP lossless (the level then does
                                     not apply)
+  --png-effort normal|max           PNG compression: max makes files about 5 %
+                                    smaller in 3 to 4 times the time (default
+                                    normal)
   --naming keep|append|number       output names: the source&apos;s name; prefix +
                                     name + suffix; prefix + list number +
                                     suffix (default append)
@@ -241,6 +248,11 @@ and --short-edge):
   --shrink-only                     with any of them: an image that would grow
                                     in either direction keeps its size and its
                                     pixels: --fit 1920x1080 --shrink-only
+  --fast-shrink                     with any of them: decode a JPEG file
+                                    directly at 1/2, 1/4 or 1/8 of its size
+                                    where the resize goes at least that far:
+                                    several times faster, the pixels differ
+                                    slightly (default off)
 
 Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
 130 interrupted. Ctrl-C stops after the images in work are finished.
@@ -275,6 +287,9 @@ Optionen:
                                     Komprimierung, 10 beste Qualität (Vorgabe 7)
   --lossless                        WebP verlustfrei schreiben (die Stufe gilt
                                     dann nicht)
+  --png-effort normal|max           PNG-Komprimierung: max macht Dateien etwa
+                                    5 % kleiner in 3- bis 4-facher Zeit
+                                    (Vorgabe normal)
   --naming keep|append|number       Zielnamen: der Name der Quelle; Präfix +
                                     Name + Suffix; Präfix + Listennummer +
                                     Suffix (Vorgabe append)
@@ -331,6 +346,11 @@ Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
   --shrink-only                     mit einer davon: ein Bild, das in einer
                                     Richtung größer würde, behält seine Größe
                                     und seine Pixel: --fit 1920x1080 --shrink-only
+  --fast-shrink                     mit einer davon: eine JPEG-Datei gleich in
+                                    1/2, 1/4 oder 1/8 ihrer Größe dekodieren,
+                                    wo die Verkleinerung mindestens so weit
+                                    geht: um ein Mehrfaches schneller, die Pixel
+                                    weichen leicht ab (Vorgabe aus)
 
 Rückgabewert: 0 alle Bilder geschrieben oder übersprungen, 1 einige
 gescheitert, 2 falscher Aufruf, 130 unterbrochen.

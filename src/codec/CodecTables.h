@@ -26,6 +26,10 @@ struct ImageDecoder {
     // What the accepted file says beside its pixels, called between Probe and Decode; nullptr
     // for formats that carry nothing of the kind. Decode then delivers the pixels as stored.
     void (*Describe)(ImageMetadata& found) = nullptr;
+    // Probe for readers that can decode at a reduced scale, which follow the options' shrink
+    // target; ProbedWidth and ProbedHeight then give the size delivered. nullptr for readers
+    // that cannot, which are probed with Probe.
+    int (*ProbeScaled)(std::FILE* file, const char* path, const ReadOptions& options) = nullptr;
 };
 
 // A writer of one file format. Encode writes the rows (top row first, `stride` bytes apart,

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace bildorax {
@@ -57,11 +58,25 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 // thread uses the layer.
 void InitImageLayer();
 
-// What the read path does to a photo after decoding; the conversion run chooses it per image.
-// The defaults read the pixels as the file stores them.
+struct PictureSize {
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
+    friend bool operator==(const PictureSize&, const PictureSize&) = default;
+};
+
+// What the read path does to a photo, and what the caller does with it right after reading, so
+// that a reader can save work; the conversion run chooses it per image. The defaults read the
+// pixels at the size and in the order the file stores them.
 struct ReadOptions {
     // Turn and mirror the picture upright by its EXIF or TIFF orientation.
     bool Upright = false;
+    // When set: the size a picture of the given size (as shown, so after turning) is resized to
+    // next. A reader that can decode at a reduced scale (JPEG at 1/2, 1/4 and 1/8) then delivers
+    // the picture at the smallest of those scales that is still at least this size on both
+    // sides, and the resize does the rest: far less decoding, pixels slightly different from a
+    // full-size decode. Only the reader that takes the file calls it, at most once, and only for
+    // a picture that would also load at full size.
+    std::function<PictureSize(PictureSize shown)> ShrinkTarget = nullptr;
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace bildorax {
 namespace {
@@ -93,10 +94,43 @@ void TakeMarkers(JpegState& s) {
     s.metadata.Orientation = ExifOrientation(s.metadata.Exif.data(), s.metadata.Exif.size());
 }
 
+// The largest reduction libjpeg decodes directly whose picture, rounded up as libjpeg rounds
+// it, still has at least the target's size on both sides; 1 when even a half is too small.
+unsigned ShrinkDenominator(JDIMENSION width, JDIMENSION height, PictureSize target) {
+    if (target.Width <= 0 || target.Height <= 0)
+        return 1;
+    for (const unsigned denominator : {8u, 4u, 2u})
+        if ((width + denominator - 1) / denominator >= static_cast<unsigned>(target.Width) &&
+            (height + denominator - 1) / denominator >= static_cast<unsigned>(target.Height))
+            return denominator;
+    return 1;
+}
+
+// False when the picture must be refused. The stored size is held to the limit, so that a
+// picture loads reduced only when it would load at full size too. The target is asked for the
+// picture as shown: a photo stored on its side is turned after decoding.
+bool ChooseScale(JpegState& s, const ReadOptions& options) {
+    jpeg_decompress_struct& cinfo = s.cinfo;
+    if (!options.ShrinkTarget)
+        return true;
+    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height))
+        return false;
+    const bool sideways = options.Upright && s.metadata.Orientation >= 5;
+    const auto width = static_cast<std::int32_t>(cinfo.image_width);
+    const auto height = static_cast<std::int32_t>(cinfo.image_height);
+    PictureSize target =
+        options.ShrinkTarget(sideways ? PictureSize{height, width} : PictureSize{width, height});
+    if (sideways)
+        std::swap(target.Width, target.Height);
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = ShrinkDenominator(cinfo.image_width, cinfo.image_height, target);
+    return true;
+}
+
 // Reads the header and starts decompression, which for a progressive file reads every scan.
 // The file is read as a stream: its size costs nothing, and nothing after the image is read.
 // A fatal libjpeg error leaves through the jump of StartGuarded.
-bool Start(JpegState& s, std::FILE* file) {
+bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
     jpeg_create_decompress(&s.cinfo);
     s.progress.progress_monitor = LimitScans;
     s.cinfo.progress = &s.progress;
@@ -106,6 +140,8 @@ bool Start(JpegState& s, std::FILE* file) {
         return false;
     TakeMarkers(s);
     ChooseOutput(s);
+    if (!ChooseScale(s, options))
+        return false;
     // Checked before libjpeg allocates anything for the image's size: the image's pixels and
     // libjpeg's memory together must fit the image's share, and libjpeg is held to its part.
     jpeg_calc_output_dimensions(&s.cinfo);
@@ -123,10 +159,10 @@ bool Start(JpegState& s, std::FILE* file) {
     return jpeg_start_decompress(&s.cinfo) == TRUE;
 }
 
-bool StartGuarded(JpegState& s, std::FILE* file) {
+bool StartGuarded(JpegState& s, std::FILE* file, const ReadOptions& options) {
     if (setjmp(s.errors.jump) != 0)
         return false;
-    return Start(s, file);
+    return Start(s, file, options);
 }
 
 // a x b / 255 on levels of 0 to 255, rounded.
@@ -185,7 +221,7 @@ void Release() {
     state.reset();
 }
 
-int Probe(std::FILE* file, const char*) {
+int ProbeScaled(std::FILE* file, const char*, const ReadOptions& options) {
     Release();
     if (!StartsWithJpegMarker(file))
         return 0;
@@ -194,7 +230,7 @@ int Probe(std::FILE* file, const char*) {
         return 0;
     std::rewind(file);
     s->cinfo.err = JpegErrorsWithJump(s->errors);
-    if (!StartGuarded(*s, file))
+    if (!StartGuarded(*s, file, options))
         return 0;
     state = std::move(s);
     return 1;
@@ -203,6 +239,10 @@ int Probe(std::FILE* file, const char*) {
 void Describe(ImageMetadata& found) {
     if (state)
         found = std::move(state->metadata);
+}
+
+int Probe(std::FILE* file, const char* path) {
+    return ProbeScaled(file, path, ReadOptions{});
 }
 
 void Decode(std::uint8_t* buffer, std::size_t stride) {
@@ -223,8 +263,8 @@ std::int32_t ProbedHeight() {
 
 // The table refuses a second registration of the same entry points.
 void RegisterJpegDecoder() {
-    static constexpr ImageDecoder JpegDecoder{Probe,        Decode,  ProbedWidth,
-                                              ProbedHeight, Release, Describe};
+    static constexpr ImageDecoder JpegDecoder{Probe,   Decode,   ProbedWidth, ProbedHeight,
+                                              Release, Describe, ProbeScaled};
     RegisterDecoder(JpegDecoder);
 }
 

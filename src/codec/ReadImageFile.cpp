@@ -48,13 +48,20 @@ bool PreparePhoto(PixelBuffer& pixels, const ImageMetadata& found, const ReadOpt
     return !options.Upright || TurnUpright(pixels, found.Orientation);
 }
 
+int Probe(const ImageDecoder& decoder, std::FILE* file, const char* path,
+          const ReadOptions& options) {
+    if (options.ShrinkTarget && decoder.ProbeScaled != nullptr)
+        return decoder.ProbeScaled(file, path, options);
+    return decoder.Probe(file, path);
+}
+
 // Runs the first decoder of `decoders` that accepts the file into a new image.
 Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
              const ReadOptions& options) {
     for (int i = 0; i < count; ++i) {
         const ImageDecoder& decoder = *decoders[i];
         std::rewind(file);
-        if (decoder.Probe(file, path) == 0)
+        if (Probe(decoder, file, path, options) == 0)
             continue;
         PixelBuffer pixels = PixelBuffer::Allocate(decoder.ProbedWidth(), decoder.ProbedHeight());
         if (!pixels) {

@@ -43,6 +43,10 @@ struct ConversionSettings {
     int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
     int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's and AVIF's
     bool Lossless = false;   // WebP is written lossless, without a level
+    // JPEG files decoded at a reduced scale where the resize allows it: faster, pixels differ
+    // slightly from the exact path
+    bool FastShrink = false;
+    bool PngEffortMax = false; // PNG files compressed hardest, for archives
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";

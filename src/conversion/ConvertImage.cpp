@@ -5,6 +5,7 @@
 #include "codec/ImageLayer.h"
 
 #include <cerrno>
+#include <optional>
 #include <sys/stat.h>
 
 namespace bildorax {
@@ -36,19 +37,25 @@ FormatTag TagOf(int format, bool lossless) {
     }
 }
 
-// The formats that take the level; the others are written with the layer's default.
-bool TakesLevel(int format) {
-    return format == JpegFormat || format == WebpFormat || format == AvifFormat;
+// The level for the formats that take it (JPEG, WebP, AVIF); PNG's effort; the layer's default
+// for the others.
+int QualityFor(int writer, const ConversionSettings& settings) {
+    if (writer == JpegFormat || writer == WebpFormat || writer == AvifFormat)
+        return settings.JpegLevel;
+    return writer == PngFormat && settings.PngEffortMax ? PngMaxEffort : DefaultQuality;
 }
 
 // Empty when the image was resized, else why not. An image that keeps its own size is not
-// touched, so its pixels stay exactly as read.
-std::string Resize(Image image, const ConversionSettings& settings) {
-    const PictureSize target = ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()});
-    if (ScaleImage(image, target.Width, target.Height) != 0)
+// touched, so its pixels stay exactly as read. A picture shrunk on loading arrives smaller than
+// it is shown, so its `target` is the one its reader worked out from the full size.
+std::string Resize(Image image, const ConversionSettings& settings,
+                   std::optional<PictureSize> target) {
+    if (!target)
+        target = ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()});
+    if (ScaleImage(image, target->Width, target->Height) != 0)
         return {};
-    return "cannot resize to " + std::to_string(target.Width) + " x " +
-           std::to_string(target.Height);
+    return "cannot resize to " + std::to_string(target->Width) + " x " +
+           std::to_string(target->Height);
 }
 
 std::uint64_t FileSize(const std::string& path) {
@@ -81,8 +88,8 @@ std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionS
         if (!reason.empty())
             return reason;
     }
-    const int quality = TakesLevel(plan.Writer) ? settings.JpegLevel : DefaultQuality;
-    if (WriteImageFile(image, output.c_str(), TagOf(plan.Writer, settings.Lossless), quality) == 0)
+    if (WriteImageFile(image, output.c_str(), TagOf(plan.Writer, settings.Lossless),
+                       QualityFor(plan.Writer, settings)) == 0)
         return ImageFailureReason();
     return {};
 }
@@ -95,6 +102,11 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
     outcome.SourceBytes = FileSize(outcome.SourcePath);
     ReadOptions options;
     options.Upright = settings.TurnUpright;
+    std::optional<PictureSize> target;
+    if (settings.Resize && settings.FastShrink)
+        options.ShrinkTarget = [&](PictureSize shown) {
+            return *(target = ResizeTarget(settings, shown));
+        };
     const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
     if (loaded == 0) {
         outcome.Reason = ImageFailureReason();
@@ -102,7 +114,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
     }
     const ReleaseOnExit release(loaded);
     if (settings.Resize)
-        outcome.Reason = Resize(loaded, settings);
+        outcome.Reason = Resize(loaded, settings, target);
     if (outcome.Reason.empty())
         outcome.Reason = WriteOutput(loaded, image, settings, outcome.OutputPath);
     if (!outcome.Reason.empty())

@@ -3,16 +3,11 @@
 // that wants to know the size before the pixels are there (a reader that can decode smaller).
 
 #include "ConversionRun.h"
+#include "codec/ImageLayer.h"
 
 #include <cstdint>
 
 namespace bildorax {
-
-struct PictureSize {
-    std::int32_t Width = 0;
-    std::int32_t Height = 0;
-    friend bool operator==(const PictureSize&, const PictureSize&) = default;
-};
 
 // The size `settings` give a picture of size `own` (as shown, so after any turning). `own` itself
 // when no resize is asked for, or when ShrinkOnly is set and the rule would make either side

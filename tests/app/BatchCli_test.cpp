@@ -64,6 +64,44 @@ TEST_F(BatchCommand, FitsRealPhotosInABoxWithoutEnlarging) {
     EXPECT_EQ(ReadBytes(Out() / "small.jpg"), ReadBytes(plain / "small.jpg"));
 }
 
+// The same sizes either way. A TIFF, and any JPEG whose resize does not reach a half, come out
+// byte-identical to the exact path; the JPEG files reduced on loading differ slightly.
+TEST_F(BatchCommand, FastShrinkReachesTheSameSizesAndLeavesTheRestAlone) {
+    struct Resize {
+        std::vector<std::string> arguments;
+        std::pair<std::int32_t, std::int32_t> size;
+        bool shrinksJpeg;
+    };
+    const Resize resizes[] = {{{"--percent", "50"}, {160, 100}, true},
+                              {{"--size", "64x48"}, {64, 48}, true},
+                              {{"--percent", "60"}, {192, 120}, false},
+                              {{"--size", "640x400"}, {640, 400}, false}};
+    for (const Resize& resize : resizes) {
+        const std::string what = resize.arguments[0] + " " + resize.arguments[1];
+        std::map<std::string, std::vector<std::uint8_t>> outputs[2];
+        for (const bool fast : {false, true}) {
+            fs::remove_all(Out());
+            fs::create_directory(Out());
+            std::vector<std::string> arguments = {"--format", "bmp", "--quiet"};
+            arguments.insert(arguments.end(), resize.arguments.begin(), resize.arguments.end());
+            if (fast)
+                arguments.push_back("--fast-shrink");
+            arguments.insert(arguments.end(), {Src().string(), Out().string()});
+            const ProgramRun run = Batch(arguments);
+            ASSERT_EQ(run.ExitCode, 0) << what << run.Out << run.Err;
+            for (const std::string& name : FileNames(Out())) {
+                EXPECT_EQ(ImageFileSize(Out() / name), resize.size) << what << " " << name;
+                outputs[fast][name] = ReadBytes(Out() / name);
+            }
+        }
+        ASSERT_EQ(outputs[0].size(), 4u) << what;
+        for (const auto& [name, bytes] : outputs[0]) {
+            const bool changes = resize.shrinksJpeg && name != "Kite(New).bmp";
+            EXPECT_EQ(outputs[1][name] != bytes, changes) << what << " " << name;
+        }
+    }
+}
+
 TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
     WriteBytes(Src() / "Urlaub" / "kaputt.jpg", {'n', 'o', 'p', 'e'});
     const ProgramRun run = Batch({Src().string(), Out().string()});

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.txt");
                      EXPECT_FALSE(o.DryRun || o.Quiet || o.Help);
                      EXPECT_TRUE(o.Conversion.TurnUpright);
+                     EXPECT_FALSE(o.Conversion.FastShrink || o.Conversion.PngEffortMax);
                  }},
         GoodCase{"TypeByEitherExtension",
                  {"--type", "TIF"},
@@ -164,11 +165,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--suffix", "--x"},
                  [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.Suffix, "--x"); }},
         GoodCase{"Switches",
-                 {"--dry-run", "--quiet", "--no-rotate"},
+                 {"--dry-run", "--quiet", "--no-rotate", "--fast-shrink"},
                  [](const BatchOptions& o) {
                      EXPECT_TRUE(o.DryRun);
                      EXPECT_TRUE(o.Quiet);
                      EXPECT_FALSE(o.Conversion.TurnUpright);
+                     EXPECT_TRUE(o.Conversion.FastShrink);
                  }},
         GoodCase{"CollectionSwitches",
                  {"--keep-tree", "--skip-existing", "--files-from", "-", "-0"},
@@ -199,7 +201,10 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const BatchOptions& o) {
                      EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.txt");
                      EXPECT_EQ(o.ReportPath, "r.json");
-                 }}),
+                 }},
+        GoodCase{"PngEffort",
+                 {"--png-effort", "MAX", "--png-effort=normal", "--png-effort", "max"},
+                 [](const BatchOptions& o) { EXPECT_TRUE(o.Conversion.PngEffortMax); }}),
     [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
 
 TEST(BatchOptions, DoubleDashEndsTheOptions) {
@@ -218,7 +223,7 @@ TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
           "--level",      "--naming",        "--prefix",        "--suffix", "--jobs",
           "--no-rotate",  "--dry-run",       "--quiet",         "--help",   "--keep-tree",
           "--files-from", "--null",          "--skip-existing", "--shard",  "--report",
-          "--lossless"})
+          "--lossless",   "--fast-shrink",   "--png-effort"})
         EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
     // The resize options each with an example.
     for (const char* example : {"--size 640x480", "--percent 50", "--fit 1920x1080",
@@ -271,6 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
         BadCase{{"--format", "heic", "a", "b"}, "'heic' for --format"},
         BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},
+        BadCase{{"--png-effort", "9", "a", "b"}, "'9' for --png-effort"},
+        BadCase{{"--fast-shrink=1", "a", "b"}, "'--fast-shrink' takes no value"},
         BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
         BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
         BadCase{{"a", "b", "--level"}, "'--level' needs a value"},

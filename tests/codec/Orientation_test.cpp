@@ -7,7 +7,7 @@
 namespace bildorax::test {
 namespace {
 
-constexpr ReadOptions Upright{.Upright = true};
+const ReadOptions Upright{.Upright = true};
 
 std::string Numbered(const char* pattern, int n) {
     std::string name = pattern;

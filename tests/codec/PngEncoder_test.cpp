@@ -234,7 +234,8 @@ bool Succeeds(const std::string& command) {
 // installed (they come with install-deps --tools) there is nothing to ask.
 TEST_F(PngEncoderTest, PngcheckAndPillowAcceptTheFile) {
     const bool pngcheck = Succeeds("command -v pngcheck");
-    const bool pillow = Succeeds("python3 -c 'import PIL'");
+    // Debian's own Python, the one python3-pil is installed for.
+    const bool pillow = Succeeds("/usr/bin/python3 -c 'import PIL'");
     if (!pngcheck && !pillow)
         GTEST_SKIP() << "neither pngcheck nor Pillow is installed";
     TempDir dir;
@@ -249,7 +250,7 @@ TEST_F(PngEncoderTest, PngcheckAndPillowAcceptTheFile) {
             continue;
         // Pillow checks every chunk's CRC while loading; its pixels come back as R,G,B rows.
         const std::string raw = dir.file("pillow.raw");
-        ASSERT_TRUE(Succeeds("python3 -c 'import sys; from PIL import Image; "
+        ASSERT_TRUE(Succeeds("/usr/bin/python3 -c 'import sys; from PIL import Image; "
                              "im = Image.open(sys.argv[1]); im.load(); "
                              "assert (im.mode, im.size) == (\"RGB\", (" +
                              std::to_string(size.width) + ", " + std::to_string(size.height) +

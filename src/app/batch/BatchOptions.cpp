@@ -177,6 +177,14 @@ struct Parser {
         return Invalid("--naming", value, BatchText::tr("keep, append or number"));
     }
 
+    std::string PngEffort(std::string_view value) {
+        const std::string effort = LowerCase(value);
+        if (effort != "normal" && effort != "max")
+            return Invalid("--png-effort", value, BatchText::tr("normal or max"));
+        options.Conversion.PngEffortMax = effort == "max";
+        return {};
+    }
+
     std::string Valued(std::string_view option, std::string_view value) {
         ConversionSettings& c = options.Conversion;
         if (option == "--type") {
@@ -204,6 +212,8 @@ struct Parser {
             return Invalid(option, value, BatchText::tr("%1 to %2").arg(0).arg(10));
         else if (option == "--jobs" && !ParseNumber(value, 1, MaxJobs, c.Jobs))
             return Invalid(option, value, BatchText::tr("%1 to %2").arg(1).arg(MaxJobs));
+        else if (option == "--png-effort")
+            return PngEffort(value);
         return {};
     }
 
@@ -223,6 +233,8 @@ struct Parser {
             options.NulSeparated = true;
         else if (option == "--lossless")
             options.Conversion.Lossless = true;
+        else if (option == "--fast-shrink")
+            options.Conversion.FastShrink = true;
         else if (option == "--dry-run")
             options.DryRun = true;
         else if (option == "--quiet")
@@ -238,8 +250,9 @@ struct Parser {
 };
 
 bool TakesValue(std::string_view option) {
-    for (std::string_view name : {"--type", "--format", "--level", "--naming", "--prefix",
-                                  "--suffix", "--jobs", "--files-from", "--shard", "--report"})
+    for (std::string_view name :
+         {"--type", "--format", "--level", "--naming", "--prefix", "--suffix", "--jobs",
+          "--files-from", "--shard", "--report", "--png-effort"})
         if (option == name)
             return true;
     return FindSizeOption(option) != nullptr;
@@ -391,6 +404,9 @@ Options:
                                     compression, 10 best quality (default 7)
   --lossless                        write WebP lossless (the level then does
                                     not apply)
+  --png-effort normal|max           PNG compression: max makes files about 5 %
+                                    smaller in 3 to 4 times the time (default
+                                    normal)
   --naming keep|append|number       output names: the source's name; prefix +
                                     name + suffix; prefix + list number +
                                     suffix (default append)
@@ -443,6 +459,11 @@ and --short-edge):
   --shrink-only                     with any of them: an image that would grow
                                     in either direction keeps its size and its
                                     pixels: --fit 1920x1080 --shrink-only
+  --fast-shrink                     with any of them: decode a JPEG file
+                                    directly at 1/2, 1/4 or 1/8 of its size
+                                    where the resize goes at least that far:
+                                    several times faster, the pixels differ
+                                    slightly (default off)
 
 Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
 130 interrupted. Ctrl-C stops after the images in work are finished.
