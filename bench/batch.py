@@ -3,7 +3,11 @@ to the floor, on the same photos and the same work, with every contestant's file
 it is timed. Run through batch.sh, which installs the peers and builds the programs.
 
     batch.py run PHOTO_DIR WORK_DIR BUILD_DIR RUNS MEGAPIXELS   the whole benchmark and its table
-    batch.py pillow CASE THREADS OUT_DIR PHOTO...               the Pillow contestant
+    batch.py pillow CASE THREADS DRAFT OUT_DIR PHOTO...         the Pillow contestant
+
+BENCH_CASES (say "abd") runs only those cases and leaves out the memory, start-up and engine
+parts; BENCH_SKIP (comma-separated beginnings of contestants' names) leaves those contestants
+out, for a short run on a busy machine. The bar chart of throughput goes to WORK_DIR/batch.png (python3-matplotlib).
 
 The checks and the table need only the standard library; the Pillow contestant and the pixel
 comparison of the checks use python3-pil.
@@ -26,7 +30,7 @@ import zlib
 # The four jobs: output format, new size, and the words of the table.
 CASES = {
     "a": ("jpeg", "50%", "a. JPEG → JPEG at 50 % × 50 %, area filter, quality 70"),
-    "b": ("png", "50%", "b. JPEG → PNG at 50 % × 50 %, zlib level 9, filter None"),
+    "b": ("png", "50%", "b. JPEG → PNG at 50 % × 50 %, maximum compression, filter None"),
     "c": ("bmp", "50%", "c. JPEG → BMP 24-bit at 50 % × 50 %"),
     "d": ("jpeg", "640x480", "d. JPEG → JPEG at 640 × 480, area filter, quality 70"),
 }
@@ -153,8 +157,14 @@ def png_facts(data, thorough):
     if filters != {0}:
         facts["problems"].append("row filters " + ",".join(map(str, sorted(filters))))
     level = zlib_level(stream, raw)
-    if level != 9:
-        facts["problems"].append(f"zlib level {level}" if level else "zlib level not found")
+    if level == 9:
+        return facts
+    # Another compressor (libdeflate): it must say maximum compression and is measured against
+    # what zlib's level 9 makes of the same rows; Python's inflate has checked its Adler-32.
+    if level is not None or stream[1] >> 6 != 3:
+        facts["problems"].append(f"zlib level {level}" if level else "not maximum compression")
+    else:
+        facts["versus_zlib"] = len(stream) / len(zlib.compress(raw, 9))
     return facts
 
 
@@ -180,9 +190,10 @@ def jpeg_size(path):
 # --- the contestants ------------------------------------------------------------------------------
 
 
-def pillow(case, threads, out_dir, photos):
-    """Pillow in one process: decode at full size (no draft; Pillow keeps libjpeg's slow integer
-    DCT and fancy upsampling), BOX resize, save with the asked settings. Pillow lets go of the
+def pillow(case, threads, draft, out_dir, photos):
+    """Pillow in one process: decode at full size (Pillow keeps libjpeg's slow integer DCT and
+    fancy upsampling) or, with draft, at the smallest DCT scale that still covers the target
+    (Pillow's shrink-on-load), BOX resize, save with the asked settings. Pillow lets go of the
     interpreter lock while it decodes, resizes and encodes, so threads share the work."""
     from concurrent.futures import ThreadPoolExecutor
 
@@ -192,6 +203,8 @@ def pillow(case, threads, out_dir, photos):
 
     def convert(path):
         with Image.open(path) as image:
+            if draft:
+                image.draft("RGB", target_size(case, *image.size))
             image = image.convert("RGB") if image.mode != "RGB" else image
             image = image.resize(target_size(case, *image.size), Image.Resampling.BOX)
         target = os.path.join(out_dir, stem_of(path) + EXTENSIONS[form])
@@ -244,8 +257,14 @@ def write_lines(path, lines):
 
 
 def contestants(case, ctx):
-    """(name, shell command) in the order of the table; every one writes one file per photo,
-    named after it, into ctx['out']."""
+    """(name, shell command) in the order of the table, but for those BENCH_SKIP leaves out;
+    every one writes one file per photo, named after it, into ctx['out']."""
+    skip = tuple(n for n in os.environ.get("BENCH_SKIP", "").split(",") if n)
+    return [(name, command) for name, command in all_contestants(case, ctx)
+            if not skip or not name.startswith(skip)]
+
+
+def all_contestants(case, ctx):
     form, size, _ = CASES[case]
     work, set_dir, out, cores = ctx["work"], ctx["set"], ctx["out"], ctx["cores"]
     photos = ctx["photos"]
@@ -268,16 +287,36 @@ def contestants(case, ctx):
     gm_batch = write_lines(f"{commands}/{case}-gm.txt", [
         shlex.join(["convert", p] + gm + [gm_prefix + t]) for p, t in zip(photos, targets)])
 
-    def batch(jobs):
-        line = shlex.join([ctx["batch"], "--jobs", str(jobs)] + ours + [set_dir, out])
+    def batch(jobs, extra=()):
+        line = shlex.join([ctx["batch"], "--jobs", str(jobs)] + list(extra) + ours
+                          + [set_dir, out])
         return f"cd {q(work)} && {line}"
 
     def floor(threads):
         return shlex.join([ctx["floor"], form, size, str(threads), out]) + " " + glob
 
-    def pil(threads):
-        line = shlex.join([ctx["python"], ctx["helper"], "pillow", case, str(threads), out])
+    def pil(threads, draft=False):
+        line = shlex.join([ctx["python"], ctx["helper"], "pillow", case, str(threads),
+                           "draft" if draft else "full", out])
         return f"{line} {glob}"
+
+    # Shrink-on-load: ours and what the peers offer for it, where the JPEG is shrunk.
+    shrinking = []
+    if form == "jpeg":
+        width, height = ctx["sizes"][photos[0]]
+        new_width, new_height = target_size(case, width, height)
+        per_file_thumb = write_lines(f"{commands}/{case}-vipsthumbnail.sh", [
+            shlex.join(["vipsthumbnail", p, "--size", f"{new_width}x{new_height}!", "-o",
+                        t + "[Q=70,strip]"]) for p, t in zip(photos, targets)])
+        shrinking = [
+            (f"bildorax-batch --fast-shrink --jobs {cores}", batch(cores, ["--fast-shrink"])),
+            ("ImageMagick mogrify -define jpeg:size", shlex.join(
+                ["mogrify", "-path", out, "-format", ext[1:], "-define",
+                 f"jpeg:size={new_width}x{new_height}"] + im) + " " + glob),
+            (f"vipsthumbnail per file, {cores} at once",
+             f"xargs -d '\\n' -n 1 -P {cores} sh -c <{per_file_thumb}"),
+            (f"Pillow draft, {cores} threads", pil(cores, draft=True)),
+        ]
 
     return [
         (f"bildorax-batch --jobs {cores}", batch(cores)),
@@ -293,7 +332,7 @@ def contestants(case, ctx):
          f"xargs -d '\\n' -n 1 -P {cores} sh -c <{per_file_vips}"),
         ("Pillow, 1 thread", pil(1)),
         (f"Pillow, {cores} threads", pil(cores)),
-    ]
+    ] + shrinking
 
 
 # --- checking what each contestant wrote ----------------------------------------------------------
@@ -325,7 +364,7 @@ def check(case, ctx, out, ours):
     which holds each photo once, also the PNG rows and zlib stream, and the mean difference of
     the pixels to bildorax-batch's file (0 to 255)."""
     form = CASES[case][0]
-    problems, lighter, notes, differences = set(), set(), set(), []
+    problems, lighter, notes, differences, ratios = set(), set(), set(), [], []
     expected = {stem_of(p): target_size(case, *ctx["sizes"][p]) for p in ctx["photos"]}
     written = os.listdir(out)
     for name in written:
@@ -352,6 +391,8 @@ def check(case, ctx, out, ours):
         problems.update(facts["problems"])
         lighter.update(facts["lighter"])
         notes.update(facts.get("chunks", []))
+        if "versus_zlib" in facts:
+            ratios.append(facts["versus_zlib"])
         if first_round and ours is not None:
             difference = mean_difference(os.path.join(ours, name), os.path.join(out, name))
             if difference is not None:
@@ -359,7 +400,8 @@ def check(case, ctx, out, ours):
     if len(written) != len(expected):
         problems.add(f"{len(written)} of {len(expected)} files written")
     return {"problems": sorted(problems), "lighter": sorted(lighter), "notes": sorted(notes),
-            "difference": max(differences) if differences else None}
+            "difference": max(differences) if differences else None,
+            "versus_zlib": (min(ratios), max(ratios)) if ratios else None}
 
 
 def same_files(a, b):
@@ -389,7 +431,7 @@ def check_case(case, ctx):
             shutil.rmtree(ours, ignore_errors=True)
             shutil.copytree(ctx["out"], ours)
             verdict["difference"] = 0.0
-        elif name.startswith(("bildorax", "floor")):
+        elif name.startswith(("bildorax", "floor")) and "fast-shrink" not in name:
             verdict["identical"] = same_files(ours, ctx["out"])
         verdicts[name] = verdict
     return verdicts
@@ -493,6 +535,9 @@ def verdict_text(verdict):
         text = "yes, lighter: " + "; ".join(verdict["lighter"])
     else:
         text = "yes"
+    if verdict.get("versus_zlib"):
+        low, high = verdict["versus_zlib"]
+        text += f", image data {low:.3f} to {high:.3f} × zlib level 9's"
     if "identical" in verdict:
         same = verdict["identical"]
         text += ", files identical to bildorax-batch's" if same else ", **files differ**"
@@ -505,12 +550,17 @@ def verdict_text(verdict):
     return text
 
 
-def best(timings, verdicts, prefix, settings_only=False):
+def best(timings, verdicts, prefix, settings_only=False, exact_only=False):
     """The fastest configuration whose name starts with `prefix`, or None; with settings_only,
-    only among those that did the asked work."""
+    only among those that did the asked work, with exact_only, only among those that decode at
+    full size."""
     rows = [(r["median"], n) for n, r in timings.items() if n.startswith(prefix)
-            and not (settings_only and verdicts[n]["problems"])]
+            and not (settings_only and verdicts[n]["problems"])
+            and not (exact_only and (n.startswith(SHRINKING) or "draft" in n))]
     return min(rows) if rows else None
+
+
+SHRINKING = ("ImageMagick mogrify -define", "vipsthumbnail", "Pillow draft")
 
 
 def targets_of(case, timings, verdicts, cores):
@@ -521,17 +571,38 @@ def targets_of(case, timings, verdicts, cores):
     def add(what, value, goal, met):
         rows.append((what, value, goal, "met" if met else "**not met**"))
 
-    identical = verdicts["bildorax-batch --jobs 1"].get("identical", False)
-    add(f"{case}: --jobs 1 and --jobs {cores} write the same bytes", "yes" if identical else "no",
-        "yes", identical)
-    limit = {"a": 1.25, "b": 1.10, "c": 1.15, "d": 1.25}[case]
+    if "bildorax-batch --jobs 1" in verdicts:
+        identical = verdicts["bildorax-batch --jobs 1"].get("identical", False)
+        add(f"{case}: --jobs 1 and --jobs {cores} write the same bytes",
+            "yes" if identical else "no", "yes", identical)
+    # The floor compresses PNG with zlib; our writer's libdeflate is to beat it clearly.
+    limit = {"a": 1.25, "b": 0.45, "c": 1.15, "d": 1.25}[case]
     add(f"{case}: bildorax-batch / floor, all cores", f"{ours / floor:.2f}", f"≤ {limit}",
         ours <= limit * floor)
+    fast = timings.get(f"bildorax-batch --fast-shrink --jobs {cores}")
+    if fast is not None:
+        limit = {"a": 0.70, "d": 0.40}[case]
+        add(f"{case}: --fast-shrink / exact path, all cores", f"{fast['median'] / ours:.2f}",
+            f"≤ {limit}", fast["median"] <= limit * ours)
+        for prefix in ("ImageMagick mogrify -define", "vipsthumbnail", "Pillow draft"):
+            found = best(timings, verdicts, prefix)
+            if found:
+                seconds, name = found
+                add(f"{case}: {name} / --fast-shrink", f"{seconds / fast['median']:.2f}", "> 1",
+                    seconds > fast["median"])
+    if case == "b":
+        ratios = verdicts[f"bildorax-batch --jobs {cores}"].get("versus_zlib")
+        if ratios:
+            add("b: largest image data / zlib level 9's", f"{ratios[1]:.3f}", "≤ 1",
+                ratios[1] <= 1)
     if case in "ad":
         peers = (("ImageMagick", 3, "ImageMagick's best"), ("libvips", 2, "libvips' best"),
                  ("Pillow", 1, "Pillow's best"))
         for prefix, factor, label in peers:
-            seconds, name = best(timings, verdicts, prefix)
+            found = best(timings, verdicts, prefix, exact_only=True)
+            if found is None:
+                continue
+            seconds, name = found
             goal = f"≥ {factor}" if factor > 1 else "> 1"
             add(f"{case}: {label} ({name}) / bildorax-batch", f"{seconds / ours:.2f}", goal,
                 seconds >= factor * ours if factor > 1 else seconds > ours)
@@ -559,7 +630,8 @@ def report(ctx, results):
         "",
     ]
     goals = []
-    for case, (_, _, label) in CASES.items():
+    for case in ctx["cases"]:
+        label = CASES[case][2]
         timings, verdicts = results[case]
         ours = timings[f"bildorax-batch --jobs {cores}"]["median"]
         lines += [f"**{label}**", "",
@@ -572,6 +644,10 @@ def report(ctx, results):
         lines.append("")
         goals += targets_of(case, timings, verdicts, cores)
 
+    if "memory" not in results:
+        lines += ["", "**Targets**", "", "| target | measured | goal | |", "|---|---:|---|---|"]
+        lines += [f"| {what} | {value} | {goal} | {met} |" for what, value, goal, met in goals]
+        return "\n".join(line if line.startswith("|") else wrap(line) for line in lines)
     memory = results["memory"]
     lines += ["**Peak memory of `bildorax-batch --jobs 1`, one photo per run** (MiB; net: the peak "
               f"minus the {memory['baseline']:.1f} MiB of the program converting nothing; budget: "
@@ -605,6 +681,36 @@ def report(ctx, results):
     lines += ["", "**Targets**", "", "| target | measured | goal | |", "|---|---:|---|---|"]
     lines += [f"| {what} | {value} | {goal} | {met} |" for what, value, goal, met in goals]
     return "\n".join(line if line.startswith("|") else wrap(line) for line in lines)
+
+
+def chart(ctx, results, path):
+    """Throughput (megapixels of the set per second of wall time) of every contestant in every
+    case that ran, as horizontal bars, one panel per case."""
+    import matplotlib
+
+    matplotlib.use("Agg")
+    from matplotlib import pyplot
+
+    cases = ctx["cases"]
+    megapixels = ctx["meta"]["megapixels"]
+    heights = [len(results[c][0]) for c in cases]
+    figure, axes = pyplot.subplots(len(cases), 1, figsize=(9, 0.3 * sum(heights) + 1.2 * len(cases)),
+                                   gridspec_kw={"height_ratios": heights}, squeeze=False)
+    for axis, case in zip(axes[:, 0], cases):
+        timings = results[case][0]
+        names = list(timings)
+        rates = [megapixels / timings[n]["median"] for n in names]
+        colours = ["tab:red" if n.startswith("bildorax") else "tab:gray" if n.startswith("floor")
+                   else "tab:blue" for n in names]
+        axis.barh(names, rates, color=colours)
+        axis.invert_yaxis()
+        axis.set_title(CASES[case][2], fontsize=10, loc="left")
+        axis.tick_params(labelsize=8)
+        for y, rate in enumerate(rates):
+            axis.text(rate, y, f" {rate:.0f}", va="center", fontsize=7)
+    axes[-1, 0].set_xlabel("megapixels per second (wall time, median; higher is faster)")
+    figure.tight_layout()
+    figure.savefig(path, dpi=90)
 
 
 def wrap(paragraph):
@@ -650,13 +756,18 @@ def run(photo_dir, work, build, runs, megapixels):
         "python": sys.executable, "helper": os.path.abspath(__file__),
         "reference": reference_jpeg(work),
     }
+    ctx["cases"] = os.environ.get("BENCH_CASES") or "".join(CASES)
     results = {}
-    for case in CASES:
+    for case in ctx["cases"]:
         print(f"case {case}: checking, then timing", file=sys.stderr)
         verdicts = check_case(case, ctx)
         timings = time_rounds(os.path.join(work, f"{case}.json"), runs, contestants(case, ctx),
                               ctx["out"])
         results[case] = (timings, verdicts)
+    chart(ctx, results, os.path.join(work, "batch.png"))
+    if ctx["cases"] != "".join(CASES):
+        print(report(ctx, results))
+        return
     print("memory, start-up, engine", file=sys.stderr)
     results["memory"] = measure_memory(ctx)
     empty = os.path.join(work, "memory", "empty")
@@ -678,8 +789,8 @@ def main(argv):
     command = argv[1] if len(argv) > 1 else ""
     if command == "run" and len(argv) == 7:
         run(argv[2], argv[3], argv[4], int(argv[5]), float(argv[6]))
-    elif command == "pillow" and len(argv) > 5:
-        pillow(argv[2], int(argv[3]), argv[4], argv[5:])
+    elif command == "pillow" and len(argv) > 6:
+        pillow(argv[2], int(argv[3]), argv[4] == "draft", argv[5], argv[6:])
     else:
         sys.exit(__doc__)
 
