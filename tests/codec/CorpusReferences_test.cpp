@@ -116,5 +116,22 @@ TEST_P(CameraPhotos, EveryOrientationReadsUpright) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, CameraPhotos, ::testing::Values("Landscape", "Portrait"));
 
+// WebP files keep the EXIF orientation in a chunk of their own; the hopper compressed anew as
+// lossy WebP and stored turned reads upright as the upright JPEG shows it.
+TEST_F(CorpusTest, WebpPhotosReadUprightByTheirExifChunk) {
+    const Image upright = ReadImageFile((corpus / "jpeg/misc/pil-hopper.jpg").c_str());
+    ASSERT_NE(upright, 0u);
+    const std::vector<Bgr> expected = PixelsOf(upright);
+    for (int orientation : {2, 3, 5, 6, 8}) {
+        const std::string file =
+            "webp/pillow-hopper_orientation_" + std::to_string(orientation) + ".webp";
+        SCOPED_TRACE(file);
+        const Image read = ReadImageFile((corpus / file).c_str(), ReadOptions{.Upright = true});
+        ASSERT_NE(read, 0u);
+        EXPECT_LT(MeanDifference(PixelsOf(read), expected), 6.0);
+        ReleaseImage(read);
+    }
+}
+
 } // namespace
 } // namespace bildorax::test
