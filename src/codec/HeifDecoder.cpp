@@ -1,5 +1,6 @@
 #include "CodecTables.h"
 #include "HeifObjects.h"
+#include "ImageMetadata.h"
 #include "MemoryBudget.h"
 
 #include <algorithm>
@@ -80,6 +81,7 @@ struct OptionsFree {
 // The decoded primary image, between the Probe that made it and the Decode that copies it.
 struct HeifState {
     HeifImagePtr image;
+    MetadataBytes icc;        // the primary image's ICC profile, when it has one
     MemoryReservation memory; // for `image`, held beside the image's pixels; freed after it
     std::int32_t width = 0;
     std::int32_t height = 0;
@@ -91,13 +93,21 @@ thread_local HeifState state;
 // as 8-bit R,G,B or, for deeper images, as 16-bit little-endian samples of the image's depth.
 // Alpha is not requested, so libheif drops it and leaves the colours as they are. libheif's
 // image and the image's pixels exist at once, so both must fit the image's share.
-HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory) {
+HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, MetadataBytes& icc) {
     heif_image_handle* raw = nullptr;
     if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
         return nullptr;
     const HeifHandlePtr handle(raw);
     if (!ImageSizeAllowed(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw)))
         return nullptr;
+    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(raw);
+    const std::size_t profileBytes = heif_image_handle_get_raw_color_profile_size(raw);
+    if ((profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) &&
+        profileBytes > 0) {
+        icc.resize(profileBytes);
+        if (!HeifOk(heif_image_handle_get_raw_color_profile(raw, icc.data())))
+            icc.clear();
+    }
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(raw) > 8 ||
                       heif_image_handle_get_chroma_bits_per_pixel(raw) > 8;
     const std::size_t pixels =
@@ -134,7 +144,8 @@ int Probe(std::FILE* file, const char*) {
     if (!HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
         return 0;
     MemoryReservation memory;
-    HeifImagePtr image = DecodePrimary(context.get(), memory);
+    MetadataBytes icc;
+    HeifImagePtr image = DecodePrimary(context.get(), memory, icc);
     if (!image)
         return 0;
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -143,6 +154,7 @@ int Probe(std::FILE* file, const char*) {
         return 0;
     state.memory = std::move(memory);
     state.image = std::move(image);
+    state.icc = std::move(icc);
     state.width = width;
     state.height = height;
     return 1;
@@ -193,6 +205,13 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
     Release();
 }
 
+// libheif has applied the file's rotation and mirroring already; an EXIF orientation inside a
+// HEIF file describes the stored picture and must not turn it again, so only the colour profile
+// is told.
+void Describe(ImageMetadata& found) {
+    found.Icc = std::move(state.icc);
+}
+
 std::int32_t ProbedWidth() {
     return state.width;
 }
@@ -208,7 +227,8 @@ std::int32_t ProbedHeight() {
 // registration of the same entry points.
 void RegisterHeifDecoder() {
     heif_init(nullptr);
-    static constexpr ImageDecoder HeifDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    static constexpr ImageDecoder HeifDecoder{Probe,        Decode,  ProbedWidth,
+                                              ProbedHeight, Release, Describe};
     RegisterDecoder(HeifDecoder);
 }
 

@@ -2,9 +2,13 @@
 // in ReaderReferences_test.cpp.
 
 #include "DecoderFixtures.h"
+#include "codec/CodecTables.h"
+#include "codec/ImageMetadata.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace bildorax::test {
 namespace {
@@ -46,6 +50,30 @@ TEST_F(HeifDecoderTest, FileCutInItsCodedDataFails) {
         SCOPED_TRACE(length);
         EXPECT_EQ(Read({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)}), 0u);
     }
+}
+
+// The primary image's ICC profile is told beside the pixels; its EXIF orientation is not, since
+// libheif has already turned the picture by the file's own rotation.
+TEST_F(HeifDecoderTest, TellsTheColourProfileButNoOrientation) {
+    const std::string path = TestDataPath("heif/kde-orientation6.heic");
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               std::fclose);
+    ASSERT_TRUE(file);
+    for (int i = 0; i < DecoderCount(); ++i) {
+        const ImageDecoder& decoder = DecoderAt(i);
+        std::rewind(file.get());
+        if (decoder.Probe(file.get(), path.c_str()) == 0)
+            continue;
+        ASSERT_NE(decoder.Describe, nullptr);
+        ImageMetadata found;
+        decoder.Describe(found);
+        decoder.Release();
+        EXPECT_EQ(found.Orientation, 1);
+        ASSERT_GT(found.Icc.size(), 40u);
+        EXPECT_EQ(std::string(found.Icc.begin() + 36, found.Icc.begin() + 40), "acsp");
+        return;
+    }
+    FAIL() << "no reader took the file";
 }
 
 // An ISO base media file of another kind (an MP4 video) is not offered to libheif as an image.
