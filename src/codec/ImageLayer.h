@@ -77,6 +77,9 @@ struct ReadOptions {
     // full-size decode. Only the reader that takes the file calls it, at most once, and only for
     // a picture that would also load at full size.
     std::function<PictureSize(PictureSize shown)> ShrinkTarget = nullptr;
+    // Convert pixels in an embedded colour profile other than sRGB to sRGB. A four-component
+    // JPEG's profile is used whatever this says: its inks have no other faithful reading.
+    bool ToSrgb = false;
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});

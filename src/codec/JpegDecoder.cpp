@@ -1,10 +1,12 @@
 #include "CodecTables.h"
+#include "ColourProfile.h"
 #include "ExifBlock.h"
 #include "JpegErrorManager.h"
 #include "JpegFileSource.h"
 #include "MemoryBudget.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -21,6 +23,7 @@ constexpr JDIMENSION RowsPerCall = 16;
 // thousands of tiny scans would stall a run; real encoders write about a dozen.
 constexpr int MaxScans = 500;
 constexpr int ExifMarker = JPEG_APP0 + 1;
+constexpr int IccMarker = JPEG_APP0 + 2;
 constexpr unsigned char ExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
 // libjpeg keeps at most this much of a saved marker: a segment's whole payload.
 constexpr unsigned MaxSegmentBytes = 0xFFFF;
@@ -41,6 +44,8 @@ struct JpegState {
     // libjpeg has no conversion from four inks to RGB, so such files arrive as CMYK and are
     // converted here.
     bool inks = false;
+    // Inks in a CMYK profile go through it instead of the plain formula.
+    std::shared_ptr<const ColourTransform> inkProfile;
     ImageMetadata metadata;
 };
 
@@ -92,6 +97,13 @@ void TakeMarkers(JpegState& s) {
             StartsWith(m, ExifSignature, sizeof ExifSignature))
             s.metadata.Exif.assign(m->data + sizeof ExifSignature, m->data + m->data_length);
     s.metadata.Orientation = ExifOrientation(s.metadata.Exif.data(), s.metadata.Exif.size());
+    // libjpeg joins the profile's segments in their numbered order and checks that none is
+    // missing or doubled; a damaged set gives no profile.
+    JOCTET* icc = nullptr;
+    unsigned int iccBytes = 0;
+    if (jpeg_read_icc_profile(&s.cinfo, &icc, &iccBytes) && icc != nullptr)
+        s.metadata.Icc.assign(icc, icc + iccBytes);
+    std::free(icc);
 }
 
 // The largest reduction libjpeg decodes directly whose picture, rounded up as libjpeg rounds
@@ -136,12 +148,18 @@ bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
     s.cinfo.progress = &s.progress;
     AttachJpegFileSource(&s.cinfo, s.source, file);
     jpeg_save_markers(&s.cinfo, ExifMarker, MaxSegmentBytes);
+    jpeg_save_markers(&s.cinfo, IccMarker, MaxSegmentBytes);
     if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     TakeMarkers(s);
     ChooseOutput(s);
     if (!ChooseScale(s, options))
         return false;
+    // A four-component profile describes the inks, never the B,G,R pixels made of them.
+    if (s.inks) {
+        s.inkProfile = TransformToSrgb(s.metadata.Icc, ProfiledPixels::InvertedInk);
+        s.metadata.Icc.clear();
+    }
     // Checked before libjpeg allocates anything for the image's size: the image's pixels and
     // libjpeg's memory together must fit the image's share, and libjpeg is held to its part.
     jpeg_calc_output_dimensions(&s.cinfo);
@@ -198,8 +216,13 @@ void ReadRows(JpegState& s, std::uint8_t* buffer, std::size_t stride) {
         const JDIMENSION read = jpeg_read_scanlines(&cinfo, rows, count);
         if (read == 0)
             return;
-        for (JDIMENSION i = 0; inks != nullptr && i < read; ++i)
-            InksToBgr(inks[i], buffer + (first + i) * stride, cinfo.output_width);
+        for (JDIMENSION i = 0; inks != nullptr && i < read; ++i) {
+            std::uint8_t* row = buffer + (first + i) * stride;
+            if (s.inkProfile)
+                s.inkProfile->Apply(inks[i], row, static_cast<std::int32_t>(cinfo.output_width));
+            else
+                InksToBgr(inks[i], row, cinfo.output_width);
+        }
     }
     jpeg_finish_decompress(&cinfo);
 }

@@ -13,8 +13,9 @@ constexpr int SignatureBytes = 8;
 // the exact size check.
 constexpr png_uint_32 MaxWidth = MaxImageBytes / 6;
 constexpr png_uint_32 MaxHeight = MaxImageBytes / 4;
-// Text, profiles and unknown chunks are never used, but libpng still allocates them: a crafted
-// file must not make it decompress or keep more than this.
+// Text and unknown chunks are never used and a colour profile takes a few kilobytes, but libpng
+// allocates whatever a file holds: a crafted file must not make it decompress or keep more than
+// this.
 constexpr png_alloc_size_t MaxChunkBytes = 8 << 20;
 constexpr png_uint_32 MaxCachedChunks = 128;
 
@@ -136,6 +137,13 @@ void Describe(ImageMetadata& found) {
     if (png_get_eXIf_1(state.png, state.info, &size, &exif) != 0 && exif != nullptr)
         found.Exif.assign(exif, exif + size);
     found.Orientation = ExifOrientation(found.Exif.data(), found.Exif.size());
+    png_charp name = nullptr;
+    int compression = 0;
+    png_bytep icc = nullptr;
+    png_uint_32 iccBytes = 0;
+    if (png_get_iCCP(state.png, state.info, &name, &compression, &icc, &iccBytes) != 0 &&
+        icc != nullptr)
+        found.Icc.assign(icc, icc + iccBytes);
 }
 
 std::int32_t ProbedWidth() {

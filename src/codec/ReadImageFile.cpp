@@ -1,4 +1,5 @@
 #include "CodecTables.h"
+#include "ColourProfile.h"
 #include "ImageFailure.h"
 #include "ImageStore.h"
 #include "Orientation.h"
@@ -45,6 +46,8 @@ bool LooksLikeIconOrCursor(std::FILE* file) {
 
 // The photo step between decoding and the rest of the run: the pixels as the options want them.
 bool PreparePhoto(PixelBuffer& pixels, const ImageMetadata& found, const ReadOptions& options) {
+    if (options.ToSrgb)
+        ConvertToSrgb(pixels, found.Icc);
     return !options.Upright || TurnUpright(pixels, found.Orientation);
 }
 

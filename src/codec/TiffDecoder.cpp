@@ -186,6 +186,11 @@ void ReadBands(const TiffState& s, std::uint8_t* buffer, std::size_t stride) {
 
 void Describe(ImageMetadata& found) {
     found.Orientation = state.orientation;
+    std::uint32_t iccBytes = 0;
+    const std::uint8_t* icc = nullptr;
+    if (state.tiff != nullptr &&
+        TIFFGetField(state.tiff, TIFFTAG_ICCPROFILE, &iccBytes, &icc) != 0 && icc != nullptr)
+        found.Icc.assign(icc, icc + iccBytes);
 }
 
 // Only the first image of the file is read.

@@ -107,6 +107,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
         options.ShrinkTarget = [&](PictureSize shown) {
             return *(target = ResizeTarget(settings, shown));
         };
+    options.ToSrgb = true;
     const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
     if (loaded == 0) {
         outcome.Reason = ImageFailureReason();

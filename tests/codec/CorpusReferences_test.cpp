@@ -90,6 +90,33 @@ TEST_F(CorpusTest, TableNamesEveryFile) {
     EXPECT_EQ(gone, std::vector<std::string>{}) << "references without a file";
 }
 
+// Photos that embed sRGB under one of its many names and versions read exactly as without the
+// conversion, and so does a profile too short to be one; the two in other colour spaces (one
+// profile spread over seven segments) change.
+TEST_F(CorpusTest, OnlyProfilesOtherThanSrgbChangeThePixels) {
+    const std::pair<const char*, bool> files[] = {
+        {"jpeg/misc/irs-portrait_2.jpg", true},
+        {"jpeg/misc/pil-icc_profile_big.jpg", true},
+        {"jpeg/misc/irs-progressive-cat.jpg", false},
+        {"jpeg/misc/pil-ultrahdr.jpg", false},
+        {"jpeg/misc/pil-icc-after-SOF.jpg", false},
+        {"photos/plasma-ColorfulCups-2560x1600.jpg", false},
+        {"photos/plasma-Path-2560x1600.jpg", false},
+        {"tiff/misc/pil-hopper.iccprofile.tif", false},
+    };
+    for (const auto& [file, converted] : files) {
+        SCOPED_TRACE(file);
+        const Image stored = ReadImageFile((corpus / file).c_str());
+        ASSERT_NE(stored, 0u);
+        const std::vector<Bgr> storedPixels = PixelsOf(stored);
+        ReleaseImage(stored);
+        const Image srgb = ReadImageFile((corpus / file).c_str(), ReadOptions{.ToSrgb = true});
+        ASSERT_NE(srgb, 0u);
+        EXPECT_EQ(PixelsOf(srgb) != storedPixels, converted);
+        ReleaseImage(srgb);
+    }
+}
+
 // The camera photos stored in all eight orientations (and once without the tag): read upright,
 // each shows the picture of its upright file, up to the noise of separately compressed JPEGs
 // (below 4 levels on average; a wrong turn is tens of levels).

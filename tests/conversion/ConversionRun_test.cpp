@@ -163,6 +163,26 @@ TEST(ConversionRun, ShrinkOnlyWritesImagesItWouldEnlargeUntouched) {
     EXPECT_EQ(ImageFileSize(folders.Target() / "a(New).png"), std::pair(160, 100));
 }
 
+// Photos in another colour space are written in sRGB, as an independent conversion shows them.
+TEST(ConversionRun, ProfiledPhotosAreWrittenInSrgb) {
+    ConversionFolders folders;
+    for (const char* file : {"prophoto.png", "cmyk.jpg"})
+        fs::copy_file(TestDataPath(std::string("colour/") + file), folders.Source() / file);
+    ConversionSettings settings = folders.Settings({"prophoto.png", "cmyk.jpg"});
+    settings.TargetIndex = TargetPng;
+    ASSERT_EQ(folders.Run(settings).Result, 0);
+    for (const auto& [output, reference] : {std::pair("prophoto(New).png", "prophoto-png.ref.png"),
+                                            std::pair("cmyk(New).png", "cmyk-jpg.ref.png")}) {
+        SCOPED_TRACE(output);
+        const std::vector<std::uint8_t> written = PixelBytes(folders.Target() / output);
+        const std::vector<std::uint8_t> expected =
+            PixelBytes(TestDataPath(std::string("colour/") + reference));
+        ASSERT_EQ(written.size(), expected.size());
+        for (std::size_t i = 0; i < written.size(); ++i)
+            ASSERT_LE(std::abs(written[i] - expected[i]), 2) << "at byte " << i;
+    }
+}
+
 TEST(ConversionRun, KeepFormatWritesBothJpegExtensionsAndFailsUnwritableFormats) {
     ConversionFolders folders;
     for (const char* entry : {"a.JPG", "b.jpeg", "c.png", "d.tga"})

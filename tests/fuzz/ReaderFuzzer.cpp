@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pwrite(inputFile, data, size, 0) != static_cast<ssize_t>(size))
         return 0;
     // With the photo step, so that what the readers find beside the pixels is used as well.
-    const bildorax::ReadOptions photo{.Upright = true};
+    const bildorax::ReadOptions photo{.Upright = true, .ToSrgb = true};
     bildorax::ReleaseImage(bildorax::ReadImageFile(inputPath.c_str(), photo));
     return 0;
 }
