@@ -168,7 +168,9 @@
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
-current directory, and why goes to standard error.
+current directory, and why goes to standard error. There and in everything
+printed, control characters of file names are shown as \xHH (a line break as
+\x0A) and a backslash as \\.
 
 Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
 an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
@@ -228,8 +230,10 @@ Options:
                                     convert nothing (&quot;SOURCE -&gt; -&quot; for an image
                                     that would not be written, with the reason
                                     when the plan already refuses it)
-  --quiet                           no progress display, no reasons on
-                                    standard error
+  --quiet                           nothing printed when every image is
+                                    written; no progress display and no
+                                    reasons, and the summary of failures goes
+                                    to standard error
   -h, --help                        show this help
 
 Resizing (default none; at most one of --size, --percent, --fit, --long-edge
@@ -255,13 +259,16 @@ and --short-edge):
                                     slightly (default off)
 
 Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
-130 interrupted. Ctrl-C stops after the images in work are finished.
+130 interrupted. Ctrl-C stops after the images in work, within a second; no
+partial file is left behind.
 </source>
         <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
 
 Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
 um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
-im aktuellen Ordner, und warum, steht in der Standardfehlerausgabe.
+im aktuellen Ordner, und warum, steht in der Standardfehlerausgabe. Dort und
+in allem Ausgegebenen erscheinen Steuerzeichen in Dateinamen als \xHH (ein
+Zeilenumbruch als \x0A) und ein Backslash als \\.
 
 Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
 Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
@@ -326,8 +333,11 @@ Optionen:
                                     nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
                                     Bild, das nicht geschrieben würde, mit dem
                                     Grund, wenn der Plan es schon ablehnt)
-  --quiet                           keine Fortschrittsanzeige, keine Gründe in
-                                    der Standardfehlerausgabe
+  --quiet                           nichts ausgeben, wenn jedes Bild
+                                    geschrieben ist; keine Fortschrittsanzeige
+                                    und keine Gründe, und die Zusammenfassung
+                                    der Fehler geht in die
+                                    Standardfehlerausgabe
   -h, --help                        diese Hilfe zeigen
 
 Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
@@ -354,8 +364,13 @@ Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
 
 Rückgabewert: 0 alle Bilder geschrieben oder übersprungen, 1 einige
 gescheitert, 2 falscher Aufruf, 130 unterbrochen.
-Strg-C hält an, sobald die Bilder in Arbeit fertig sind.
+Strg-C hält nach den Bildern in Arbeit an, binnen einer Sekunde; keine halbe
+Datei bleibt zurück.
 </translation>
+    </message>
+    <message>
+        <source>the images that failed could not all be listed in %1: %2</source>
+        <translation>die nicht umgewandelten Bilder konnten nicht alle in %1 aufgeführt werden: %2</translation>
     </message>
 </context>
 </TS>

@@ -2,12 +2,15 @@
 
 #include "ConversionPlan.h"
 #include "ConvertImage.h"
+#include "codec/AtomicFile.h"
 #include "codec/PixelMemory.h"
+#include "codec/ReaderNotice.h"
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -43,6 +46,8 @@ public:
 
     std::int32_t Finish() {
         log_.Close();
+        if (!log_.Problem().empty() && observer_.LogUnwritten)
+            observer_.LogUnwritten(log_.Problem());
         return stopped_.load() ? ConversionCancelled : failures_;
     }
 
@@ -64,7 +69,13 @@ private:
                 observer_.Started(image.Entry, outcome.SourcePath);
         }
         const auto start = std::chrono::steady_clock::now();
-        Settle(image, taken, outcome);
+        std::string notices;
+        {
+            std::optional<NoticeCapture> capture;
+            if (observer_.Notices)
+                capture.emplace(notices);
+            Settle(image, taken, outcome);
+        }
         outcome.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
                                    std::chrono::steady_clock::now() - start)
                                    .count();
@@ -73,6 +84,8 @@ private:
             // An output file this run has written, or found done and kept, is never written over.
             if (outcome.Result != ImageResult::Failed)
                 outputTaken_[image.OutputFile] = 1;
+            if (!notices.empty())
+                notices_.emplace(place, std::move(notices));
             pending_.emplace(place, std::move(outcome));
             done_[place] = 1;
             CommitReady();
@@ -101,6 +114,10 @@ private:
                 ++failures_;
                 log_.RecordFailure(outcome.SourcePath);
             }
+            if (const auto said = notices_.find(committed_); said != notices_.end()) {
+                observer_.Notices(said->second);
+                notices_.erase(said);
+            }
             ++committed_;
             outcome.Permille = static_cast<std::int32_t>(std::int64_t{committed_} * 1000 / count_);
             if (observer_.ProgressPermille != nullptr)
@@ -127,6 +144,7 @@ private:
     std::vector<char> done_;
     std::vector<char> outputTaken_;
     std::unordered_map<std::int32_t, ImageOutcome> pending_; // done, not yet committed
+    std::unordered_map<std::int32_t, std::string> notices_;  // the readers' lines of those
     std::int32_t committed_ = 0;
     std::int32_t failures_ = 0;
     ErrorLog log_;
@@ -139,6 +157,8 @@ std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable
                            const ConversionObserver& observer) {
     if (observer.ProgressPermille != nullptr)
         observer.ProgressPermille->store(0);
+    // Files of an earlier run that was killed in the middle of a write.
+    RemoveAbandonedTemporaries(settings.TargetDirectory);
     const ConversionPlan plan = PlanConversion(settings, table);
     if (observer.Planned)
         observer.Planned(static_cast<std::int32_t>(plan.Images.size()));

@@ -98,6 +98,11 @@ struct ConversionObserver {
     // An image is finished; called in list order, after its failure (if any) is logged and
     // ProgressPermille shows it.
     std::function<void(const ImageOutcome& outcome)> Finished;
+    // What the readers said about an image (lines, each with its line end), called in list order
+    // before its Finished. When unset, the readers print straight to standard output.
+    std::function<void(const std::string& notices)> Notices;
+    // Once, as the run ends, when some failure is missing from the error log, with the reason.
+    std::function<void(const std::string& reason)> LogUnwritten;
 };
 
 // Runs on the calling thread plus Jobs - 1 threads of its own, all ended before it returns, with

@@ -1,6 +1,14 @@
 #include "ErrorLog.h"
 
 #include "DateMask.h"
+#include "core/TextHelpers.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bildorax {
 
@@ -14,10 +22,47 @@ std::tm LocalTimeNow() {
 ErrorLog::ErrorLog(std::string path, LogClock clock)
     : path_(std::move(path)), clock_(clock ? std::move(clock) : LogClock(LocalTimeNow)) {}
 
+namespace {
+
+std::string SystemError(int error) {
+    return error == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(error);
+}
+
+// The log's descriptor, locked and emptied, or -1 with the reason. Opening never blocks (a FIFO
+// of the name has no reader) and never follows a link; only a regular file is written, and it
+// is emptied only once this run holds it.
+int OpenLocked(const std::string& path, std::string& problem) {
+    const int fd =
+        open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        problem = SystemError(errno);
+        return -1;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
+        problem = "it is not a regular file";
+    else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
+        problem = errno == EWOULDBLOCK ? "another run is writing it" : SystemError(errno);
+    else if (ftruncate(fd, 0) != 0)
+        problem = SystemError(errno);
+    else
+        return fd;
+    close(fd);
+    return -1;
+}
+
+} // namespace
+
 bool ErrorLog::Create() {
-    file_.reset(std::fopen(path_.c_str(), "wb"));
-    if (!file_)
+    const int fd = OpenLocked(path_, problem_);
+    if (fd < 0)
         return false;
+    file_.reset(fdopen(fd, "wb"));
+    if (!file_) {
+        problem_ = SystemError(errno);
+        close(fd);
+        return false;
+    }
     WriteLine("Fehlerprotokoll des Tarveks Bildorax vom " +
               RenderDateMask("%dd.%mm.%yyyy erstellt um %hh:%ii:%ss", clock_()) + " Uhr.");
     WriteLine("Folgende Bilddateien konnten nicht umgewandelt werden:");
@@ -26,7 +71,7 @@ bool ErrorLog::Create() {
 }
 
 void ErrorLog::WriteLine(std::string_view line) {
-    // A failed write goes unnoticed on purpose: the run's count still reports every failure.
+    // A failed write does not stop the run: the run's count still reports every failure.
     std::fwrite(line.data(), 1, line.size(), file_.get());
     std::fwrite("\r\n", 1, 2, file_.get());
 }
@@ -34,13 +79,15 @@ void ErrorLog::WriteLine(std::string_view line) {
 void ErrorLog::RecordFailure(std::string_view sourcePath) {
     if (!file_ && !Create())
         return;
-    WriteLine(sourcePath);
+    WriteLine(EscapeControls(sourcePath));
     // Someone may be reading the log while the run goes on.
-    std::fflush(file_.get());
+    if (std::fflush(file_.get()) != 0 || std::ferror(file_.get()) != 0)
+        problem_ = SystemError(errno);
 }
 
 void ErrorLog::Close() {
-    file_.reset();
+    if (file_ && std::fclose(file_.release()) != 0)
+        problem_ = SystemError(errno);
 }
 
 } // namespace bildorax

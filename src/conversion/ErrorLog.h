@@ -1,6 +1,9 @@
 #pragma once
 // The list of the images a run could not convert: a text file with a dated header, created at
-// the run's first failure, one source path per line, CR LF line ends.
+// the run's first failure, one source path per line, CR LF line ends. Control bytes of a path
+// are written escaped, so that no file name can end its line and forge another. The file is
+// only ever a regular file (a link or a FIFO of its name is not followed or opened), and it
+// stays locked while the run has it open, so two runs in one folder never mix their lists.
 
 #include <cstdio>
 #include <ctime>
@@ -29,6 +32,9 @@ public:
     void RecordFailure(std::string_view sourcePath);
     void Close();
     bool IsOpen() const { return file_ != nullptr; }
+    // Why a failure recorded so far is missing from the file (the latest reason); empty when
+    // every one is listed.
+    const std::string& Problem() const { return problem_; }
 
 private:
     struct FileCloser {
@@ -40,6 +46,7 @@ private:
 
     std::string path_;
     LogClock clock_;
+    std::string problem_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };
 

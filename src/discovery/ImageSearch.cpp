@@ -4,9 +4,11 @@
 
 #include <climits>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -25,9 +27,24 @@ struct DirEntry {
 
 enum class EntryKind { File, Directory, Other };
 
-// Paths the system cannot open are skipped like unreadable folders.
 bool FitsSystemPath(std::size_t length) {
     return length < PATH_MAX;
+}
+
+// A folder whose path is too long to be opened by name is reached one folder at a time.
+int OpenFolder(const std::string& root, const std::string& relative) {
+    if (FitsSystemPath(root.size() + relative.size()))
+        return open((root + relative).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (std::size_t start = 0; fd >= 0 && start < relative.size();) {
+        const std::size_t slash = relative.find('/', start);
+        const std::string name = relative.substr(start, slash - start);
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        fd = next;
+        start = slash == std::string::npos ? relative.size() : slash + 1;
+    }
+    return fd;
 }
 
 // Links are followed: a link to a folder is a folder, a link to a file a file. Only regular files
@@ -62,7 +79,7 @@ public:
         const std::string folder = root_ + relative;
         if (callbacks_.Status)
             callbacks_.Status(folder);
-        for (const DirEntry& entry : ReadEntries(folder)) {
+        for (const DirEntry& entry : ReadEntries(relative)) {
             if (entry.Name != "." && entry.Name != "..")
                 Take(entry, folder, relative);
             if (!flag_.Running(token_))
@@ -76,11 +93,12 @@ private:
     // The folder's entries in enumeration order, read in one go so that only one folder is open
     // at any depth. Empty for a folder that cannot be read or was already searched: links that
     // lead back into the tree are not followed round.
-    std::vector<DirEntry> ReadEntries(const std::string& path) {
+    std::vector<DirEntry> ReadEntries(const std::string& relative) {
         std::vector<DirEntry> entries;
-        if (!FitsSystemPath(path.size()))
-            return entries;
-        const DirPtr dir(opendir(path.c_str()));
+        const int fd = OpenFolder(root_, relative);
+        const DirPtr dir(fd >= 0 ? fdopendir(fd) : nullptr);
+        if (fd >= 0 && !dir)
+            close(fd);
         struct stat info {};
         if (!dir || fstat(dirfd(dir.get()), &info) != 0 ||
             !visited_.emplace(info.st_dev, info.st_ino).second)
@@ -91,9 +109,14 @@ private:
     }
 
     void Take(const DirEntry& entry, const std::string& folder, const std::string& relative) {
-        if (!FitsSystemPath(folder.size() + entry.Name.size()))
-            return;
-        switch (KindOf(entry, folder)) {
+        // Under a path too long for the system only the folder's own word on the entry counts. An
+        // image there is still listed, so that the run names it among its failures instead of
+        // leaving it out without a word.
+        const EntryKind kind = FitsSystemPath(folder.size() + entry.Name.size())
+                                   ? KindOf(entry, folder)
+                               : entry.Type == DT_DIR ? EntryKind::Directory
+                                                      : EntryKind::File;
+        switch (kind) {
         case EntryKind::File:
             if (MatchExtension(table_, LowerCase(PathExtension(entry.Name)), settings_.TypeIndex) !=
                 NoEntry) {

@@ -29,9 +29,9 @@ struct SearchCallbacks {
 
 // Searches depth first in enumeration order (readdir's, unsorted), hidden files included,
 // testing `token` after every entry; returns the number of entries found (the FoundCount).
-// Links are followed, but no folder is searched twice, so a link back into the tree ends; a
-// path too long for the system is skipped like a folder that cannot be read. Clearing the
-// token afterwards (RunToken::Finish) is left to the caller.
+// Links are followed, but no folder is searched twice, so a link back into the tree ends. Files
+// under a path too long for the system are found as well; reading them then fails, by name.
+// Clearing the token afterwards (RunToken::Finish) is left to the caller.
 std::int32_t SearchImages(const SearchSettings& settings, const FormatTable& table,
                           const RunToken& flag, RunToken::Token token,
                           const SearchCallbacks& callbacks);

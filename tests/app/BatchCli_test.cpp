@@ -2,7 +2,9 @@
 
 #include "BatchCommand.h"
 
+#include <algorithm>
 #include <csignal>
+#include <sys/wait.h>
 
 namespace bildorax {
 namespace {
@@ -13,7 +15,8 @@ TEST_F(BatchCommand, ConvertsRealPhotosToResizedPng) {
     const ProgramRun run =
         Batch({"--format", "png", "--percent", "50", "--quiet", Src().string(), Out().string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_TRUE(Contains(run.Out, Success)) << run.Out;
+    // Quiet, a successful run prints nothing at all, the TIFF reader's line included.
+    EXPECT_EQ(run.Out, "");
     EXPECT_EQ(run.Err, "");
     const std::set<std::string> expected = {"BytheWater(New).png", "Grey(New).png",
                                             "ColorfulCups(New).png", "Kite(New).png"};
@@ -127,6 +130,100 @@ TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
                                "werden:\r\n\r\n" +
                                expectedLog))
         << text;
+}
+
+// Whatever the jobs' timing, the reader's line stands right before its image's line.
+TEST_F(BatchCommand, TheTiffLineComesWithItsImage) {
+    const ProgramRun run =
+        Batch({"--format", "png", "--jobs", "4", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    const auto kite = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.starts_with("[") && Contains(line, "/Urlaub/Kite.tif -> ");
+    });
+    ASSERT_NE(kite, lines.end()) << run.Out;
+    ASSERT_NE(kite, lines.begin());
+    EXPECT_TRUE((kite - 1)->starts_with("TIFF: ")) << run.Out;
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) { return line.starts_with("TIFF: "); }),
+              1);
+}
+
+// A name with a line break and a terminal command reaches neither the screen nor the log raw.
+TEST_F(BatchCommand, ControlCharactersOfNamesArePrintedAndLoggedEscaped) {
+    WriteBytes(Src() / "x\r\nFehlerprotokoll\x1b[2J.jpg", {'n', 'o'});
+    const ProgramRun run = Batch({"--type", "jpeg", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::string escaped = Src().string() + "/x\\x0D\\x0AFehlerprotokoll\\x1B[2J.jpg";
+    EXPECT_TRUE(Contains(run.Out, "] " + escaped + " -> - (failed)\n")) << run.Out;
+    EXPECT_TRUE(Contains(run.Err, "bildorax-batch: " + escaped + ": ")) << run.Err;
+    EXPECT_FALSE(Contains(run.Out + run.Err, "\x1b[2J"));
+    EXPECT_TRUE(Text(Log()).ends_with("\r\n\r\n" + escaped + "\r\n"));
+    const ProgramRun dry = Batch({"--dry-run", "--type", "jpeg", Src().string(), Out().string()});
+    EXPECT_TRUE(Contains(dry.Out, escaped + " -> ")) << dry.Out;
+}
+
+// The summary names the log only when it holds the failures, and says why when it cannot; a
+// link of the log's name is replaced by nothing and followed nowhere.
+TEST_F(BatchCommand, AnUnwritableLogIsReportedWithItsReason) {
+    fs::create_directory(Log());
+    const ProgramRun folder = Batch({"--type", "tiff", Src().string(), Out().string()});
+    EXPECT_EQ(folder.ExitCode, 1);
+    EXPECT_FALSE(Contains(folder.Out, "are listed in")) << folder.Out;
+    EXPECT_TRUE(Contains(folder.Err, "could not all be listed in Bildorax_Error.txt: "))
+        << folder.Err;
+    fs::remove(Log());
+    WriteBytes(Out() / "elsewhere.txt", {'k'});
+    fs::create_symlink(Out() / "elsewhere.txt", Log());
+    const ProgramRun link = Batch({"--type", "tiff", "--quiet", Src().string(), Out().string()});
+    EXPECT_EQ(link.ExitCode, 1);
+    EXPECT_EQ(link.Out, "");
+    EXPECT_TRUE(Contains(link.Err, "1 of 1 image files could not be created!")) << link.Err;
+    EXPECT_TRUE(Contains(link.Err, "could not all be listed in Bildorax_Error.txt: it is a "
+                                   "symbolic link"))
+        << link.Err;
+    EXPECT_EQ(Text(Out() / "elsewhere.txt"), "k");
+}
+
+std::set<std::string> Temporaries(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const std::string& name : FileNames(folder))
+        if (name.ends_with(".part"))
+            names.insert(name);
+    return names;
+}
+
+// A killed run cannot remove its temporary files; the next run into the folder removes those
+// whose process is gone, and nothing else.
+TEST_F(BatchCommand, ANewRunRemovesTheTemporariesOfAKilledOne) {
+    WriteBmpImage(Src() / "big0.bmp", 1200, 1200);
+    for (int i = 1; i < 20; ++i)
+        fs::create_hard_link(Src() / "big0.bmp", Src() / ("big" + std::to_string(i) + ".bmp"));
+    Batch({"--format", "png", "--jobs", "2", Src().string(), Out().string()},
+          [](const std::string& line, pid_t child) {
+              if (line.starts_with("[1/"))
+                  kill(child, SIGKILL);
+          });
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::set<std::string> kept = {".bildorax-" + std::to_string(getpid()) + "-0.part",
+                                        ".bildorax-x-1.part", "a.bildorax-1-1.part",
+                                        ".bildorax-" + std::to_string(gone) + "-1.part.jpg"};
+    for (const std::string& name : kept)
+        WriteBytes(Out() / name, {'k'});
+    WriteBytes(Out() / (".bildorax-" + std::to_string(gone) + "-3.part"), {'x'});
+
+    const ProgramRun run = Batch({"--type", "jpeg", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    std::set<std::string> expected;
+    for (const std::string& name : kept) {
+        EXPECT_TRUE(fs::exists(Out() / name)) << name;
+        if (name.ends_with(".part"))
+            expected.insert(name);
+    }
+    EXPECT_EQ(Temporaries(Out()), expected);
 }
 
 // A 2 x 1 JPEG whose EXIF orientation 8 says it stands 1 x 2; sizes refer to the upright picture.
@@ -316,7 +413,7 @@ TEST_P(BatchLanguage, FollowsTheLocale) {
     EXPECT_TRUE(Contains(wrong.Err, german ? "unbekannte Option '--fast'\nMehr mit"
                                            : "unknown option '--fast'\nTry"))
         << wrong.Err;
-    const ProgramRun run = Batch({"--quiet", "--format", "png", Src().string(), Out().string()});
+    const ProgramRun run = Batch({"--format", "png", Src().string(), Out().string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_TRUE(Contains(run.Out, german ? "Erstellen der neuen Bilddateien erfolgreich" : Success))
         << run.Out;

@@ -165,12 +165,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--suffix", "--x"},
                  [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.Suffix, "--x"); }},
         GoodCase{"Switches",
-                 {"--dry-run", "--quiet", "--no-rotate", "--fast-shrink"},
+                 {"--dry-run", "--quiet", "--no-rotate", "--fast-shrink", "--overwrite-sources"},
                  [](const BatchOptions& o) {
                      EXPECT_TRUE(o.DryRun);
                      EXPECT_TRUE(o.Quiet);
                      EXPECT_FALSE(o.Conversion.TurnUpright);
                      EXPECT_TRUE(o.Conversion.FastShrink);
+                     EXPECT_TRUE(o.Conversion.OverwriteSources);
                  }},
         GoodCase{"CollectionSwitches",
                  {"--keep-tree", "--skip-existing", "--files-from", "-", "-0"},
@@ -219,11 +220,12 @@ TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
     EXPECT_EQ(parsed.Error, "");
     EXPECT_TRUE(parsed.Options.Help);
     for (const char* option :
-         {"--type",       "--no-subfolders", "--format",        "--size",   "--percent",
-          "--level",      "--naming",        "--prefix",        "--suffix", "--jobs",
-          "--no-rotate",  "--dry-run",       "--quiet",         "--help",   "--keep-tree",
-          "--files-from", "--null",          "--skip-existing", "--shard",  "--report",
-          "--lossless",   "--fast-shrink",   "--png-effort"})
+         {"--type",     "--no-subfolders", "--format",     "--size",
+          "--percent",  "--level",         "--naming",     "--prefix",
+          "--suffix",   "--jobs",          "--no-rotate",  "--dry-run",
+          "--quiet",    "--help",          "--keep-tree",  "--files-from",
+          "--null",     "--skip-existing", "--shard",      "--report",
+          "--lossless", "--fast-shrink",   "--png-effort", "--overwrite-sources"})
         EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
     // The resize options each with an example.
     for (const char* example : {"--size 640x480", "--percent 50", "--fit 1920x1080",

@@ -3,6 +3,8 @@
 #include "conversion/ErrorLog.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace bildorax {
 namespace {
@@ -81,6 +83,54 @@ TEST(ErrorLog, CreationIsRetriedAtTheNextFailure) {
     EXPECT_FALSE(log.IsOpen());
     EXPECT_EQ(ReadText(folder / "log.txt"), LogHeader() + "/b.png\r\n/c.png\r\n");
     EXPECT_EQ(calls, 1);
+}
+
+TEST(ErrorLog, ControlBytesOfANameCannotForgeLines) {
+    TempDir dir;
+    ErrorLog log(dir.file("log.txt"), FixedMoment);
+    log.RecordFailure("/a/x.jpg\r\nFehlerprotokoll des Tarveks Bildorax vom\r\n/a/ok.jpg");
+    log.Close();
+    EXPECT_EQ(ReadText(dir.path() / "log.txt"),
+              LogHeader() + "/a/x.jpg\\x0D\\x0AFehlerprotokoll des Tarveks Bildorax vom"
+                            "\\x0D\\x0A/a/ok.jpg\r\n");
+    EXPECT_EQ(log.Problem(), "");
+}
+
+// A link is never followed and a FIFO never blocks the run; what stands there is left alone and
+// the reason is kept for the run's report.
+TEST(ErrorLog, WritesOnlyARegularFileOfItsOwn) {
+    alarm(10); // opening the FIFO for writing would wait for a reader forever
+    TempDir dir;
+    WriteBytes(dir.path() / "elsewhere.txt", {'k', 'e', 'e', 'p'});
+    fs::create_symlink("elsewhere.txt", dir.path() / "link.txt");
+    ASSERT_EQ(mkfifo(dir.file("fifo.txt").c_str(), 0600), 0);
+    fs::create_directory(dir.path() / "folder.txt");
+    for (const char* name : {"link.txt", "fifo.txt", "folder.txt"}) {
+        ErrorLog log(dir.file(name), FixedMoment);
+        log.RecordFailure("/a.png");
+        EXPECT_FALSE(log.IsOpen()) << name;
+        EXPECT_NE(log.Problem(), "") << name;
+        log.Close();
+    }
+    EXPECT_EQ(ReadText(dir.path() / "elsewhere.txt"), "keep");
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
+    EXPECT_TRUE(fs::is_fifo(dir.path() / "fifo.txt"));
+    alarm(0);
+}
+
+// Two runs in one folder: the later one leaves the log to the one that holds it, whole.
+TEST(ErrorLog, ASecondRunNeitherEmptiesNorJoinsALogInUse) {
+    TempDir dir;
+    ErrorLog first(dir.file("log.txt"), FixedMoment);
+    ErrorLog second(dir.file("log.txt"), FixedMoment);
+    first.RecordFailure("/first/a.png");
+    second.RecordFailure("/second/a.png");
+    first.RecordFailure("/first/b.png");
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_EQ(second.Problem(), "another run is writing it");
+    first.Close();
+    second.Close();
+    EXPECT_EQ(ReadText(dir.path() / "log.txt"), LogHeader() + "/first/a.png\r\n/first/b.png\r\n");
 }
 
 } // namespace

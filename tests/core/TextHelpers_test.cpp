@@ -65,5 +65,14 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"000000000000000000000000000000000000001", 1},
                       NumberCase{"12 34", 12}));
 
+// A name must not end its line, start a forged one or reach the terminal as a command.
+TEST(EscapeControls, WritesControlBytesAsHexAndDoublesBackslashes) {
+    EXPECT_EQ(EscapeControls("/a/b\r\nFehlerprotokoll.jpg"), "/a/b\\x0D\\x0AFehlerprotokoll.jpg");
+    EXPECT_EQ(EscapeControls("\x1b]0;x\x07\x7f"), "\\x1B]0;x\\x07\\x7F");
+    EXPECT_EQ(EscapeControls("C:\\x0D"), "C:\\\\x0D");
+    EXPECT_EQ(EscapeControls(std::string("a\0b", 3)), "a\\x00b");
+    EXPECT_EQ(EscapeControls("/Fotos/\xC3\xA4rger \x80.png"), "/Fotos/\xC3\xA4rger \x80.png");
+}
+
 } // namespace
 } // namespace bildorax

@@ -2,6 +2,7 @@
 #include "core/TextHelpers.h"
 #include "discovery/ImageSearch.h"
 
+#include <algorithm>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
@@ -228,7 +229,9 @@ void RemoveTreeAt(int parent, const char* name) {
     unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-TEST(ImageSearch, PathsTooLongForTheSystemAreSkipped) {
+// Such an image cannot be read by its path, but it must not go missing without a word: it is
+// listed, and the run fails it by name.
+TEST(ImageSearch, ImagesUnderPathsTooLongForTheSystemAreListed) {
     TempDir dir;
     MakeTree(dir.path(), {"near.png"});
     const int root = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
@@ -239,9 +242,13 @@ TEST(ImageSearch, PathsTooLongForTheSystemAreSkipped) {
     close(deepest);
 
     const SearchOutcome outcome = Search(Slashed(dir.path()), FormatCount, true);
-    EXPECT_EQ(outcome.Entries, std::vector<std::string>{"near.png"});
-    for (const std::string& status : outcome.Statuses)
-        EXPECT_LT(status.size(), PATH_MAX);
+    std::string far;
+    for (int level = 0; level < levels; ++level)
+        far += name + "/";
+    std::vector<std::string> entries = outcome.Entries;
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{far + "far.png", "near.png"}));
+    EXPECT_GT(outcome.Statuses.back().size(), std::size_t{PATH_MAX});
 
     RemoveTreeAt(root, name.c_str());
     close(root);

@@ -5,6 +5,7 @@
 #include "BatchText.h"
 #include "Translations.h"
 #include "codec/ImageLayer.h"
+#include "core/TextHelpers.h"
 
 #include <QCoreApplication>
 #include <csignal>
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
         error = CheckDirectories(parsed.Options);
     if (!error.empty()) {
         std::fprintf(
-            stderr, "bildorax-batch: %s\n%s\n", error.c_str(),
+            stderr, "bildorax-batch: %s\n%s\n", EscapeControls(error).c_str(),
             BatchText::Utf8(BatchText::tr("Try 'bildorax-batch --help' for more.")).c_str());
         return BadUsage;
     }

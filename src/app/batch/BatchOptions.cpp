@@ -379,7 +379,9 @@ std::string BatchUsage() {
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
-current directory, and why goes to standard error.
+current directory, and why goes to standard error. There and in everything
+printed, control characters of file names are shown as \xHH (a line break as
+\x0A) and a backslash as \\.
 
 Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
 an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
@@ -439,8 +441,10 @@ Options:
                                     convert nothing ("SOURCE -> -" for an image
                                     that would not be written, with the reason
                                     when the plan already refuses it)
-  --quiet                           no progress display, no reasons on
-                                    standard error
+  --quiet                           nothing printed when every image is
+                                    written; no progress display and no
+                                    reasons, and the summary of failures goes
+                                    to standard error
   -h, --help                        show this help
 
 Resizing (default none; at most one of --size, --percent, --fit, --long-edge
@@ -466,7 +470,8 @@ and --short-edge):
                                     slightly (default off)
 
 Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
-130 interrupted. Ctrl-C stops after the images in work are finished.
+130 interrupted. Ctrl-C stops after the images in work, within a second; no
+partial file is left behind.
 )usage"));
 }
 

@@ -4,14 +4,15 @@
 #include "FileList.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
+#include "codec/AtomicFile.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/RunReport.h"
+#include "core/TextHelpers.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <unistd.h>
 
@@ -31,9 +32,28 @@ void PrintError(const QString& text) {
     PrintLine(stderr, "bildorax-batch: " + text);
 }
 
+// A file name as it may be printed: no control byte reaches the terminal.
+QString Shown(std::string_view path) {
+    const std::string escaped = EscapeControls(path);
+    return QString::fromUtf8(escaped.data(), static_cast<qsizetype>(escaped.size()));
+}
+
+QString CancelledText() {
+    return BatchText::tr("Creating the image files was cancelled!");
+}
+
 int ReportCancelled(std::FILE* out) {
-    PrintLine(out, BatchText::tr("Creating the image files was cancelled!"));
+    PrintLine(out, CancelledText());
     return Interrupted;
+}
+
+// An interrupted run whose images in work do not finish in time ends here, on the watch's
+// thread, while workers may still be inside a write: their unfinished files are removed, and
+// nothing that waits for a worker (stdio's locks, exit handlers) is touched.
+[[noreturn]] void GiveUp(int fd, const std::string& text) {
+    RemoveUnfinishedTemporaries();
+    [[maybe_unused]] const ssize_t ignored = write(fd, text.data(), text.size());
+    _exit(Interrupted);
 }
 
 void ReportOutcome(std::FILE* out, std::int32_t result, std::size_t entryCount) {
@@ -74,7 +94,7 @@ bool ReadList(const BatchOptions& options, std::vector<std::string>& entries) {
     FileList list =
         ReadFileList(options.FilesFrom, options.NulSeparated, options.Search.SourceDirectory);
     for (const std::string& error : list.Errors)
-        std::fprintf(stderr, "bildorax-batch: %s\n", error.c_str());
+        PrintError(Shown(error));
     entries = std::move(list.Entries);
     return list.Errors.empty();
 }
@@ -86,14 +106,16 @@ void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
                                    : image.Refused == Refusal::None
                                        ? "-"
                                        : "- (" + std::string(RefusalReason(image.Refused)) + ")";
-        std::printf("%s -> %s\n", PlannedSourcePath(settings, image).c_str(), output.c_str());
+        std::printf("%s -> %s\n", EscapeControls(PlannedSourcePath(settings, image)).c_str(),
+                    EscapeControls(output).c_str());
     }
 }
 
 struct ConvertOutputs {
     ProgressDisplay& Display;
-    std::FILE* Report; // nullptr: none
-    bool Reasons;      // failures' reasons to standard error
+    std::FILE* Report;       // nullptr: none
+    bool Reasons;            // failures' reasons to standard error
+    std::string& LogProblem; // why the error log misses failures; empty when it has them all
 };
 
 std::int32_t Convert(const ConversionSettings& settings, const FormatTable& table, RunToken& flag,
@@ -113,14 +135,17 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
     observer.Finished = [&](const ImageOutcome& outcome) {
         tally.Count(outcome);
         if (outputs.Reasons && outcome.Result == ImageResult::Failed)
-            std::fprintf(stderr, "bildorax-batch: %s: %s\n", outcome.SourcePath.c_str(),
-                         outcome.Reason.c_str());
+            std::fprintf(stderr, "bildorax-batch: %s: %s\n",
+                         EscapeControls(outcome.SourcePath).c_str(),
+                         EscapeControls(outcome.Reason).c_str());
         outputs.Display.Finished(outcome);
         if (outputs.Report != nullptr) {
             std::fprintf(outputs.Report, "%s\n", ReportLine(outcome).c_str());
             std::fflush(outputs.Report);
         }
     };
+    observer.Notices = [&](const std::string& notices) { outputs.Display.Notices(notices); };
+    observer.LogUnwritten = [&](const std::string& problem) { outputs.LogProblem = problem; };
     const std::int32_t result = RunConversion(settings, table, flag, token, observer);
     flag.Finish(token);
     outputs.Display.End();
@@ -147,19 +172,30 @@ ReportFile OpenReport(const std::string& path) {
     }
     ReportFile file(std::fopen(path.c_str(), "wb"));
     if (!file)
-        PrintError(
-            BatchText::tr("cannot write the report %1: %2")
-                .arg(QString::fromStdString(path), QString::fromLocal8Bit(std::strerror(errno))));
+        PrintError(BatchText::tr("cannot write the report %1: %2")
+                       .arg(Shown(path), QString::fromLocal8Bit(std::strerror(errno))));
     return file;
+}
+
+// Where the list of failures is, or why it is incomplete.
+void ReportLog(std::FILE* out, const std::string& logPath, const std::string& problem) {
+    if (!problem.empty())
+        PrintError(BatchText::tr("the images that failed could not all be listed in %1: %2")
+                       .arg(Shown(logPath), QString::fromStdString(problem)));
+    else
+        PrintLine(out,
+                  BatchText::tr("The images that failed are listed in %1").arg(Shown(logPath)));
 }
 
 } // namespace
 
 int RunBatch(const BatchOptions& options, const FormatTable& table) {
     RunToken flag;
-    const InterruptWatch watch(flag);
     // With a report on standard output, the rest goes to standard error.
     std::FILE* const out = options.ReportPath == "-" ? stderr : stdout;
+    const std::string givenUp =
+        (isatty(fileno(out)) ? "\n" : "") + BatchText::Utf8(CancelledText()) + "\n";
+    const InterruptWatch watch(flag, [&] { GiveUp(fileno(out), givenUp); });
     const ProgressStyle style = options.Quiet || options.DryRun ? ProgressStyle::Silent
                                 : isatty(fileno(out))           ? ProgressStyle::Bar
                                                                 : ProgressStyle::Lines;
@@ -186,18 +222,21 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
 
     RunTally tally;
     tally.Shard = settings.Shard;
-    const std::int32_t result =
-        Convert(settings, table, flag, watch, {display, report.get(), !options.Quiet}, tally);
+    std::string logProblem;
+    const std::int32_t result = Convert(settings, table, flag, watch,
+                                        {display, report.get(), !options.Quiet, logProblem}, tally);
     if (report)
         std::fprintf(report.get(), "%s\n", SummaryLine(tally).c_str());
-    if (tally.Skipped > 0)
+    // Quiet, a successful run says nothing at all; failures still reach standard error.
+    std::FILE* const summary = options.Quiet ? stderr : out;
+    if (tally.Skipped > 0 && !options.Quiet)
         PrintLine(
             out,
             BatchText::tr("%1 images skipped: their outputs were up to date.").arg(tally.Skipped));
-    ReportOutcome(out, result, static_cast<std::size_t>(tally.Images));
-    if (result > 0 && std::filesystem::exists(settings.ErrorLogPath))
-        PrintLine(out, BatchText::tr("The images that failed are listed in %1")
-                           .arg(QString::fromStdString(settings.ErrorLogPath)));
+    if (!options.Quiet || result != 0)
+        ReportOutcome(summary, result, static_cast<std::size_t>(tally.Images));
+    if (result > 0)
+        ReportLog(summary, settings.ErrorLogPath, logProblem);
     return result == 0 ? AllWritten : result > 0 ? SomeFailed : Interrupted;
 }
 

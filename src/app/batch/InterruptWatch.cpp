@@ -1,7 +1,11 @@
 #include "InterruptWatch.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace bildorax {
@@ -22,7 +26,8 @@ extern "C" void OnSignal(int) {
 
 } // namespace
 
-InterruptWatch::InterruptWatch(RunToken& flag) : flag_(flag) {
+InterruptWatch::InterruptWatch(RunToken& flag, std::function<void()> giveUp)
+    : flag_(flag), giveUp_(std::move(giveUp)) {
     if (pipe2(pipe_, O_CLOEXEC) != 0)
         return;
     fcntl(pipe_[1], F_SETFL, O_NONBLOCK);
@@ -60,6 +65,32 @@ void InterruptWatch::Watch() {
             return;
         interrupted_.store(true);
         flag_.Cancel();
+        if (Outlasted() && giveUp_)
+            giveUp_();
+        return;
+    }
+}
+
+bool InterruptWatch::Outlasted() {
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(GraceMilliseconds);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd wake{pipe_[0], POLLIN, 0};
+        const int ready = poll(&wake, 1, static_cast<int>(std::max<std::int64_t>(left.count(), 0)));
+        if (ready == 0)
+            return true;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return true;
+        }
+        char byte = 0;
+        const ssize_t got = read(pipe_[0], &byte, 1);
+        if (got <= 0 || byte == QuitByte)
+            return false;
+        // A further signal while the run winds down changes nothing.
     }
 }
 

@@ -6,15 +6,21 @@
 
 #include <atomic>
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace bildorax {
 
 // While it lives, the two signals are turned into RunToken::Cancel. The handler only writes a
 // byte to a pipe (async-signal-safe); a thread of its own reads it and cancels. One at a time.
+// When the watch is still alive a grace period after the signal (an image in work is huge, or a
+// worker hangs in a system call on a dead network share), `giveUp` runs on the watch's thread; it
+// is meant to end the process.
 class InterruptWatch {
 public:
-    explicit InterruptWatch(RunToken& flag);
+    static constexpr int GraceMilliseconds = 1000;
+
+    InterruptWatch(RunToken& flag, std::function<void()> giveUp);
     ~InterruptWatch();
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
@@ -25,8 +31,11 @@ public:
 
 private:
     void Watch();
+    // False when the quit byte came, true when the grace period passed without it.
+    bool Outlasted();
 
     RunToken& flag_;
+    std::function<void()> giveUp_;
     std::atomic<bool> interrupted_{false};
     int pipe_[2] = {-1, -1};
     struct sigaction previousInt_ {};

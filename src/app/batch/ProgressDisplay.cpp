@@ -1,6 +1,7 @@
 #include "ProgressDisplay.h"
 
 #include "BatchText.h"
+#include "core/TextHelpers.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -55,7 +56,7 @@ void ProgressDisplay::Draw(const std::string& head, const std::string& tail) {
     // the end of the line removes what a longer earlier text left behind.
     const std::size_t columns = TerminalColumns(out_) - 1;
     const std::size_t room = columns > head.size() ? columns - head.size() : 0;
-    std::fprintf(out_, "\r%s%s\x1b[K", head.c_str(), KeepTail(tail, room).c_str());
+    std::fprintf(out_, "\r%s%s\x1b[K", head.c_str(), KeepTail(EscapeControls(tail), room).c_str());
     std::fflush(out_);
     lineOpen_ = true;
 }
@@ -98,12 +99,27 @@ void ProgressDisplay::Finished(const ImageOutcome& outcome) {
     } else if (style_ == ProgressStyle::Lines) {
         const std::string failed = BatchText::Utf8(BatchText::tr("- (failed)"));
         const std::string skipped = BatchText::Utf8(BatchText::tr(" (skipped)"));
-        std::fprintf(out_, "[%zu/%zu] %s -> %s%s\n", done_, total_, outcome.SourcePath.c_str(),
-                     outcome.Result == ImageResult::Failed ? failed.c_str()
-                                                           : outcome.OutputPath.c_str(),
+        std::fprintf(out_, "[%zu/%zu] %s -> %s%s\n", done_, total_,
+                     EscapeControls(outcome.SourcePath).c_str(),
+                     outcome.Result == ImageResult::Failed
+                         ? failed.c_str()
+                         : EscapeControls(outcome.OutputPath).c_str(),
                      outcome.Result == ImageResult::Skipped ? skipped.c_str() : "");
         std::fflush(out_);
     }
+}
+
+void ProgressDisplay::Notices(const std::string& notices) {
+    if (style_ == ProgressStyle::Silent)
+        return;
+    // Above the bar, which is drawn again below them.
+    if (lineOpen_)
+        std::fputs("\r\x1b[K", out_);
+    std::fputs(notices.c_str(), out_);
+    lineOpen_ = false;
+    if (style_ == ProgressStyle::Bar)
+        DrawBar();
+    std::fflush(out_);
 }
 
 void ProgressDisplay::End() {

@@ -22,6 +22,8 @@ public:
     void Begin(std::size_t total);
     void Started(const std::string& sourcePath);
     void Finished(const ImageOutcome& outcome);
+    // What the readers said about an image; shown on lines of its own, not by the silent style.
+    void Notices(const std::string& notices);
     // Leaves the bar's line so that what follows starts on a fresh one.
     void End();
 
