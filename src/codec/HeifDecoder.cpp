@@ -1,5 +1,6 @@
 #include "CodecTables.h"
 #include "HeifObjects.h"
+#include "ImageFailure.h"
 #include "ImageMetadata.h"
 #include "MemoryBudget.h"
 
@@ -98,8 +99,10 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Met
     if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
         return nullptr;
     const HeifHandlePtr handle(raw);
-    if (!ImageSizeAllowed(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw)))
+    if (!ImageSizeAllowed(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw))) {
+        NoteImageFailure(PixelLimitFailure);
         return nullptr;
+    }
     const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(raw);
     const std::size_t profileBytes = heif_image_handle_get_raw_color_profile_size(raw);
     if ((profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) &&
@@ -113,8 +116,10 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Met
     const std::size_t pixels =
         PixelBufferBytes(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
     const std::size_t decoded = deep ? 2 * pixels : pixels;
-    if (decoded > MaxImageBytes - pixels || !(memory = MemoryReservation::Take(decoded)))
+    if (decoded > MaxImageBytes - pixels || !(memory = MemoryReservation::Take(decoded))) {
+        NoteImageFailure(MemoryLimitFailure);
         return nullptr;
+    }
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
     heif_image* image = nullptr;

@@ -8,6 +8,10 @@ namespace bildorax {
 
 void NoteImageFailure(std::string reason);
 
+// The reasons of a reader that refuses a picture for its size, before decoding it.
+inline constexpr const char* PixelLimitFailure = "larger than the pixel limit";
+inline constexpr const char* MemoryLimitFailure = "needs more memory than one image may take";
+
 // `what` followed by the system's text for `error`, lower-cased at its start as the rest of a
 // reason is: "cannot write: no space left on device".
 std::string SystemFailure(const char* what, int error);

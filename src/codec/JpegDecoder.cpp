@@ -1,6 +1,7 @@
 #include "CodecTables.h"
 #include "ColourProfile.h"
 #include "ExifBlock.h"
+#include "ImageFailure.h"
 #include "JpegErrorManager.h"
 #include "JpegFileSource.h"
 #include "MemoryBudget.h"
@@ -125,8 +126,10 @@ bool ChooseScale(JpegState& s, const ReadOptions& options) {
     jpeg_decompress_struct& cinfo = s.cinfo;
     if (!options.ShrinkTarget)
         return true;
-    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height))
+    if (!ImageSizeAllowed(cinfo.image_width, cinfo.image_height)) {
+        NoteImageFailure(PixelLimitFailure);
         return false;
+    }
     const bool sideways = options.Upright && s.metadata.Orientation >= 5;
     const auto width = static_cast<std::int32_t>(cinfo.image_width);
     const auto height = static_cast<std::int32_t>(cinfo.image_height);
@@ -163,16 +166,18 @@ bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
     // Checked before libjpeg allocates anything for the image's size: the image's pixels and
     // libjpeg's memory together must fit the image's share, and libjpeg is held to its part.
     jpeg_calc_output_dimensions(&s.cinfo);
-    if (!ImageSizeAllowed(s.cinfo.output_width, s.cinfo.output_height))
+    if (!ImageSizeAllowed(s.cinfo.output_width, s.cinfo.output_height)) {
+        NoteImageFailure(PixelLimitFailure);
         return false;
+    }
     const std::size_t working = WorkingBytes(s.cinfo);
     if (working >
-        MaxImageBytes - PixelBufferBytes(static_cast<std::int32_t>(s.cinfo.output_width),
-                                         static_cast<std::int32_t>(s.cinfo.output_height)))
+            MaxImageBytes - PixelBufferBytes(static_cast<std::int32_t>(s.cinfo.output_width),
+                                             static_cast<std::int32_t>(s.cinfo.output_height)) ||
+        !(s.memory = MemoryReservation::Take(working))) {
+        NoteImageFailure(MemoryLimitFailure);
         return false;
-    s.memory = MemoryReservation::Take(working);
-    if (!s.memory)
-        return false;
+    }
     s.cinfo.mem->max_memory_to_use = static_cast<long>(working);
     return jpeg_start_decompress(&s.cinfo) == TRUE;
 }

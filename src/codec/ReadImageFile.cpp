@@ -61,6 +61,9 @@ int Probe(const ImageDecoder& decoder, std::FILE* file, const char* path,
 // Runs the first decoder of `decoders` that accepts the file into a new image.
 Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
              const ReadOptions& options) {
+    // A reader that recognises the file but refuses it says why; when none does, no reader knew
+    // the file.
+    NoteImageFailure({});
     for (int i = 0; i < count; ++i) {
         const ImageDecoder& decoder = *decoders[i];
         std::rewind(file);
@@ -70,7 +73,7 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
         if (!pixels) {
             NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())
                                  ? "out of memory"
-                                 : "larger than the pixel limit");
+                                 : PixelLimitFailure);
             decoder.Release();
             return 0;
         }
@@ -84,7 +87,8 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
         }
         return AdoptPixels(std::move(pixels));
     }
-    NoteImageFailure("not an image file");
+    if (ImageFailureReason().empty())
+        NoteImageFailure("not an image file");
     return 0;
 }
 

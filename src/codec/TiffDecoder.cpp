@@ -1,4 +1,5 @@
 #include "CodecTables.h"
+#include "ImageFailure.h"
 #include "MemoryBudget.h"
 #include "ReaderNotice.h"
 
@@ -99,16 +100,20 @@ std::uint64_t BandBytes(TIFF* tiff, std::uint32_t width, std::uint32_t rows) {
 
 // Holds the working memory the image needs besides its pixels, or refuses it.
 bool ReserveBand(TiffState& s) {
-    if (!ImageSizeAllowed(s.width, s.height))
+    if (!ImageSizeAllowed(s.width, s.height)) {
+        NoteImageFailure(PixelLimitFailure);
         return false;
+    }
     s.bandRows = BandRows(s.tiff, s.width, s.height);
     const std::uint64_t band = BandBytes(s.tiff, s.width, s.bandRows);
     const std::size_t pixels =
         PixelBufferBytes(static_cast<std::int32_t>(s.width), static_cast<std::int32_t>(s.height));
-    if (band > MaxImageBytes - pixels)
+    if (band > MaxImageBytes - pixels ||
+        !(s.memory = MemoryReservation::Take(static_cast<std::size_t>(band)))) {
+        NoteImageFailure(MemoryLimitFailure);
         return false;
-    s.memory = MemoryReservation::Take(static_cast<std::size_t>(band));
-    return static_cast<bool>(s.memory);
+    }
+    return true;
 }
 
 int Probe(std::FILE* file, const char* path) {

@@ -164,5 +164,23 @@ TEST_P(JpegDamaged, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(JpegDecoder, JpegDamaged, ::testing::ValuesIn(damagedJpegs),
                          PrintedName());
 
+// A picture refused for its size says so, before anything is decoded; a file no reader knows is
+// not an image. The reasons reach the report and standard error.
+TEST_F(DecoderTest, RefusalsSayWhy) {
+    const struct {
+        Bytes file;
+        std::string reason;
+    } cases[] = {
+        {WithFrameSize("testorig.jpg", StartOfFrame, 65000, 65000), "larger than the pixel limit"},
+        {WithFrameSize("video-001.progressive.jpeg", ProgressiveFrame, 18900, 18900),
+         "needs more memory than one image may take"},
+        {Bytes{0xFF, 0xD8, 0xFF, EndOfImage}, "not an image file"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Read(c.file), 0u);
+        EXPECT_EQ(ImageFailureReason(), c.reason);
+    }
+}
+
 } // namespace
 } // namespace bildorax::test
