@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The memory benchmark: peak resident memory of bildorax-batch on files made to exhaust it, and
+# on a photo set at several --jobs. Prints the Markdown of bench/README.md.
+#
+#   bench/memory.sh [PHOTO_FOLDER] [COPIES]
+#
+# 1. The bombs of bench/bombs.py, each alone in its folder: a progressive JPEG of a few hundred
+#    bytes declaring 18900 x 18900, a Deflate TIFF of that size and one at 18000 x 18000, a
+#    16 x 16 JPEG followed by 100 GB of sparse padding; then four progressive bombs at --jobs 4.
+# 2. The folder's photos (default ../shared/corpus/photos), COPIES times each (default 8),
+#    halved into JPEG at --jobs 1, 2, 8 and 64.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+photos=$(cd "${1:-$root/../shared/corpus/photos}" && pwd)
+copies=${2:-8}
+build="$root/build-bench"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
+  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
+cmake --build "$build" -j2 --target bildorax-batch >/dev/null
+batch="$build/src/app/bildorax-batch"
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+python3 "$root/bench/bombs.py" "$work/bombs"
+
+# Peak resident memory in MB, wall seconds and the exit status of one run into a fresh folder.
+measure() {
+  local source=$1
+  shift
+  rm -rf "$work/out" && mkdir "$work/out"
+  local status=0
+  /usr/bin/time -f '%M %e' -o "$work/time" "$batch" --quiet "$@" "$source" "$work/out" \
+    >/dev/null 2>&1 || status=$?
+  read -r kb seconds < <(tail -n 1 "$work/time")
+  awk -v kb="$kb" -v s="$seconds" -v e="$status" 'BEGIN { printf "%.0f | %s | %s", kb / 1024, s, e }'
+}
+
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores; load average $(cut -d' ' -f1 /proc/loadavg) before."
+echo
+echo "| input | options | peak RSS MB | wall s | exit |"
+echo "|---|---|---:|---:|---:|"
+for bomb in progressive.jpg deflate.tif deflate-18000.tif padded.jpg; do
+  mkdir -p "$work/one-$bomb"
+  ln "$work/bombs/$bomb" "$work/one-$bomb/$bomb"
+  echo "| $bomb | --format bmp --jobs 1 | $(measure "$work/one-$bomb" --format bmp --jobs 1) |"
+done
+mkdir -p "$work/four"
+for i in 1 2 3 4; do cp "$work/bombs/progressive.jpg" "$work/four/p$i.jpg"; done
+echo "| 4 × progressive.jpg | --format bmp --jobs 4 | $(measure "$work/four" --format bmp --jobs 4) |"
+
+mkdir -p "$work/photos"
+count=0
+for photo in "$photos"/*.jpg; do
+  for i in $(seq "$copies"); do
+    cp "$photo" "$work/photos/$i-$(basename "$photo")"
+    count=$((count + 1))
+  done
+done
+for jobs in 1 2 8 64; do
+  echo "| $count photos | --percent 50 --format jpeg --jobs $jobs | $(measure "$work/photos" --percent 50 --format jpeg --jobs "$jobs") |"
+done
+echo
+echo "Load average $(cut -d' ' -f1 /proc/loadavg) after."
