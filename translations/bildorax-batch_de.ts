@@ -211,6 +211,9 @@ Options:
   --no-rotate                       keep photos&apos; pixels as stored instead of
                                     turning them upright by their orientation
                                     tag (EXIF, TIFF)
+  --keep-metadata                   JPEG and PNG files keep the photo&apos;s EXIF
+                                    (camera, date, place), XMP, IPTC and
+                                    colour profile
   --keep-tree                       write each image into the folder below
                                     TARGET_DIR that its source has below
                                     SOURCE_DIR, made as needed
@@ -311,6 +314,9 @@ Optionen:
   --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
                                     statt sie nach ihrer Ausrichtung (EXIF,
                                     TIFF) aufzurichten
+  --keep-metadata                   JPEG- und PNG-Dateien behalten EXIF
+                                    (Kamera, Datum, Ort), XMP, IPTC und
+                                    Farbprofil des Fotos
   --keep-tree                       jedes Bild in den Ordner unter ZIELORDNER
                                     schreiben, den seine Quelle unter
                                     QUELLORDNER hat, bei Bedarf angelegt

@@ -63,12 +63,15 @@ const ImageEncoder* FindEncoder(FormatTag tag) {
 }
 
 int DispatchEncoder(const char* path, const std::uint8_t* pixels, FormatTag tag, std::int32_t width,
-                    std::int32_t height, std::size_t stride, int quality) {
+                    std::int32_t height, std::size_t stride, int quality,
+                    const ImageMetadata* kept) {
     const ImageEncoder* encoder = FindEncoder(tag);
     if (encoder == nullptr)
         return 0;
+    const bool keeping = kept != nullptr && kept->HasBlocks() && encoder->EncodeKeeping != nullptr;
     return WriteFileAtomically(path, [&](std::FILE* out) {
-        return encoder->Encode(out, pixels, width, height, stride, quality) != 0;
+        return (keeping ? encoder->EncodeKeeping(out, pixels, width, height, stride, quality, *kept)
+                        : encoder->Encode(out, pixels, width, height, stride, quality)) != 0;
     });
 }
 

@@ -38,6 +38,11 @@ struct ImageEncoder {
     FormatTag Tag;
     int (*Encode)(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
                   std::int32_t height, std::size_t stride, int quality);
+    // Writes like Encode and carries `kept` into the file; nullptr for formats that carry
+    // nothing of it.
+    int (*EncodeKeeping)(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                         std::int32_t height, std::size_t stride, int quality,
+                         const ImageMetadata& kept) = nullptr;
 };
 
 inline constexpr int CodecTableCapacity = 100;
@@ -53,9 +58,11 @@ const ImageDecoder& DecoderAt(int index);
 // The first registered encoder with the tag, or nullptr.
 const ImageEncoder* FindEncoder(FormatTag tag);
 
-// Writes through the first encoder with the tag; 0, and no file touched, when none has it.
+// Writes through the first encoder with the tag, carrying `kept` where it can; 0, and no file
+// touched, when none has it.
 int DispatchEncoder(const char* path, const std::uint8_t* pixels, FormatTag tag, std::int32_t width,
-                    std::int32_t height, std::size_t stride, int quality);
+                    std::int32_t height, std::size_t stride, int quality,
+                    const ImageMetadata* kept = nullptr);
 
 // Each fills its codec's record and registers it; a second call does nothing.
 void RegisterJpegDecoder();

@@ -163,6 +163,12 @@ std::shared_ptr<const ColourTransform> TransformToSrgb(const MetadataBytes& icc,
     return transform;
 }
 
+bool IsRgbProfile(const MetadataBytes& icc) {
+    const ProfilePtr profile(
+        cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
+    return profile && ColourSpace(icc) == cmsSigRgbData;
+}
+
 void ConvertToSrgb(PixelBuffer& pixels, const MetadataBytes& icc) {
     const auto transform = TransformToSrgb(icc, ProfiledPixels::Bgr);
     if (!transform)

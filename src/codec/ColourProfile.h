@@ -32,6 +32,10 @@ public:
 std::shared_ptr<const ColourTransform> TransformToSrgb(const MetadataBytes& icc,
                                                        ProfiledPixels pixels);
 
+// True when `icc` is a profile Little CMS can read, of RGB pixels: one that a JPEG or PNG file of
+// B,G,R pixels can carry.
+bool IsRgbProfile(const MetadataBytes& icc);
+
 // Converts B,G,R pixels in the profile `icc` to sRGB in place; leaves them as they are where
 // TransformToSrgb finds nothing to do.
 void ConvertToSrgb(PixelBuffer& pixels, const MetadataBytes& icc);

@@ -86,6 +86,15 @@ void PatchExifNumber(std::uint8_t* bytes, bool bigEndian, const ExifNumber& numb
     }
 }
 
+void SetExifNumber(std::uint8_t* bytes, std::size_t size, std::uint16_t tag, std::uint32_t value) {
+    const ExifBlock block(bytes, size);
+    for (const ExifDirectory directory : {ExifDirectory::Image, ExifDirectory::Camera}) {
+        const auto number = block.FindNumber(directory, tag);
+        if (number.has_value() && (number->Long || value <= 0xFFFF))
+            PatchExifNumber(bytes, block.BigEndian(), *number, value);
+    }
+}
+
 int ExifOrientation(const std::uint8_t* bytes, std::size_t size) {
     const ExifBlock block(bytes, size);
     const auto orientation = block.FindNumber(ExifDirectory::Image, ExifOrientationTag);

@@ -54,6 +54,10 @@ private:
 void PatchExifNumber(std::uint8_t* bytes, bool bigEndian, const ExifNumber& number,
                      std::uint32_t value);
 
+// Writes `value` into the number `tag` of both directories, where the block has it and the value
+// fits (a SHORT takes up to 65535).
+void SetExifNumber(std::uint8_t* bytes, std::size_t size, std::uint16_t tag, std::uint32_t value);
+
 // The orientation 1 to 8 that the block's IFD0 gives; 1 (as stored) when the block has none, or
 // a value out of range, or cannot be read.
 int ExifOrientation(const std::uint8_t* bytes, std::size_t size);

@@ -80,6 +80,10 @@ struct ReadOptions {
     // Convert pixels in an embedded colour profile other than sRGB to sRGB. A four-component
     // JPEG's profile is used whatever this says: its inks have no other faithful reading.
     bool ToSrgb = false;
+    // Keep the file's EXIF, XMP and IPTC blocks and its RGB colour profile with the image, for a
+    // writer that carries them (WriterKeepsMetadata). A kept profile is not applied: the pixels
+    // stay in it. EXIF says orientation 1 once the picture is turned.
+    bool KeepMetadata = false;
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});
@@ -90,6 +94,9 @@ std::int32_t CurrentImageHeight();
 Image ScaleImage(Image image, std::int32_t width, std::int32_t height);
 int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpFormatTag,
                    int quality = DefaultQuality);
+// True when the writer of `formatTag` carries the metadata of an image read with
+// ReadOptions::KeepMetadata into its files; the others write bare files.
+bool WriterKeepsMetadata(FormatTag formatTag);
 void ReleaseImage(Image image);
 
 // Why the calling thread's last ReadImageFile or WriteImageFile that returned 0 failed, in words

@@ -16,6 +16,10 @@ struct ImageMetadata {
     MetadataBytes Exif; // the EXIF block from its byte order mark on
     MetadataBytes Xmp;  // the XMP packet
     MetadataBytes Iptc; // Photoshop image resources (JPEG APP13 after "Photoshop 3.0\0")
+
+    bool HasBlocks() const {
+        return !Icc.empty() || !Exif.empty() || !Xmp.empty() || !Iptc.empty();
+    }
 };
 
 } // namespace bildorax

@@ -2,6 +2,7 @@
 // The per-thread registry of images, shared by the layer's reading, resizing and writing code.
 
 #include "ImageLayer.h"
+#include "ImageMetadata.h"
 #include "PixelBuffer.h"
 
 namespace bildorax {
@@ -9,6 +10,9 @@ namespace bildorax {
 struct ImageRecord {
     Image handle = 0;
     PixelBuffer pixels;
+    // What the file said beside its pixels, for the writer to carry on; empty unless it was
+    // read with ReadOptions::KeepMetadata.
+    ImageMetadata kept;
 };
 
 // The live record of a handle on this thread, or nullptr.

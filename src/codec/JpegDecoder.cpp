@@ -4,6 +4,7 @@
 #include "ImageFailure.h"
 #include "JpegErrorManager.h"
 #include "JpegFileSource.h"
+#include "JpegSegments.h"
 #include "MemoryBudget.h"
 
 #include <algorithm>
@@ -23,9 +24,7 @@ constexpr JDIMENSION RowsPerCall = 16;
 // Each scan of a progressive file is a pass over the whole image, so a crafted file with
 // thousands of tiny scans would stall a run; real encoders write about a dozen.
 constexpr int MaxScans = 500;
-constexpr int ExifMarker = JPEG_APP0 + 1;
 constexpr int IccMarker = JPEG_APP0 + 2;
-constexpr unsigned char ExifSignature[] = {'E', 'x', 'i', 'f', 0, 0};
 // libjpeg keeps at most this much of a saved marker: a segment's whole payload.
 constexpr unsigned MaxSegmentBytes = 0xFFFF;
 
@@ -85,18 +84,22 @@ std::size_t WorkingBytes(jpeg_decompress_struct& cinfo) {
     return bytes;
 }
 
-bool StartsWith(const jpeg_saved_marker_ptr marker, const unsigned char* signature,
-                std::size_t length) {
-    return marker->data_length >= length && std::memcmp(marker->data, signature, length) == 0;
+// The payload after `signature` of the first segment `marker` that starts with it, into `block`.
+void TakeSegment(const jpeg_saved_marker_ptr m, int marker, std::string_view signature,
+                 MetadataBytes& block) {
+    if (m->marker == marker && block.empty() && m->data_length >= signature.size() &&
+        std::memcmp(m->data, signature.data(), signature.size()) == 0)
+        block.assign(m->data + signature.size(), m->data + m->data_length);
 }
 
-// The first Exif segment's block; libjpeg frees the saved segments with the image, so what is
-// kept is copied.
+// The first EXIF, XMP and IPTC segments' blocks; libjpeg frees the saved segments with the
+// image, so what is kept is copied.
 void TakeMarkers(JpegState& s) {
-    for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m != nullptr; m = m->next)
-        if (m->marker == ExifMarker && s.metadata.Exif.empty() &&
-            StartsWith(m, ExifSignature, sizeof ExifSignature))
-            s.metadata.Exif.assign(m->data + sizeof ExifSignature, m->data + m->data_length);
+    for (jpeg_saved_marker_ptr m = s.cinfo.marker_list; m != nullptr; m = m->next) {
+        TakeSegment(m, ExifMarker, ExifSignature, s.metadata.Exif);
+        TakeSegment(m, XmpMarker, XmpSignature, s.metadata.Xmp);
+        TakeSegment(m, IptcMarker, IptcSignature, s.metadata.Iptc);
+    }
     s.metadata.Orientation = ExifOrientation(s.metadata.Exif.data(), s.metadata.Exif.size());
     // libjpeg joins the profile's segments in their numbered order and checks that none is
     // missing or doubled; a damaged set gives no profile.
@@ -152,6 +155,7 @@ bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
     AttachJpegFileSource(&s.cinfo, s.source, file);
     jpeg_save_markers(&s.cinfo, ExifMarker, MaxSegmentBytes);
     jpeg_save_markers(&s.cinfo, IccMarker, MaxSegmentBytes);
+    jpeg_save_markers(&s.cinfo, IptcMarker, MaxSegmentBytes);
     if (jpeg_read_header(&s.cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
     TakeMarkers(s);

@@ -1,5 +1,6 @@
 #include "CodecTables.h"
 #include "JpegErrorManager.h"
+#include "JpegSegments.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -28,6 +29,7 @@ struct JpegJob {
     std::int32_t height;
     std::size_t stride;
     int quality;
+    const ImageMetadata* kept; // nullptr: a bare file
 };
 
 // Rows handed to libjpeg per call; it reads them straight from the image.
@@ -45,6 +47,33 @@ void FeedRows(jpeg_compress_struct& cinfo, const JpegJob& job) {
     }
 }
 
+// A segment's payload is at most this long.
+constexpr std::size_t MaxSegmentBytes = 0xFFFF - 2;
+// libjpeg numbers a profile's segments in one byte.
+constexpr std::size_t MaxProfileBytes = 255 * (MaxSegmentBytes - 14);
+
+// One segment of `signature` and `block`; a block too large for one is left out.
+void WriteSegment(jpeg_compress_struct& cinfo, int marker, std::string_view signature,
+                  const MetadataBytes& block) {
+    if (block.empty() || block.size() > MaxSegmentBytes - signature.size())
+        return;
+    jpeg_write_m_header(&cinfo, marker, static_cast<unsigned int>(signature.size() + block.size()));
+    for (const char c : signature)
+        jpeg_write_m_byte(&cinfo, static_cast<unsigned char>(c));
+    for (const std::uint8_t byte : block)
+        jpeg_write_m_byte(&cinfo, byte);
+}
+
+// After the JFIF header, in the order cameras write them; the profile takes as many segments as
+// it needs.
+void WriteKept(jpeg_compress_struct& cinfo, const ImageMetadata& kept) {
+    WriteSegment(cinfo, ExifMarker, ExifSignature, kept.Exif);
+    WriteSegment(cinfo, XmpMarker, XmpSignature, kept.Xmp);
+    WriteSegment(cinfo, IptcMarker, IptcSignature, kept.Iptc);
+    if (!kept.Icc.empty() && kept.Icc.size() <= MaxProfileBytes)
+        jpeg_write_icc_profile(&cinfo, kept.Icc.data(), static_cast<unsigned int>(kept.Icc.size()));
+}
+
 // Runs the libjpeg calls; a fatal error jumps straight back to CompressGuarded, so nothing here
 // owns anything with a destructor.
 void Compress(jpeg_compress_struct& cinfo, const JpegJob& job) {
@@ -59,6 +88,8 @@ void Compress(jpeg_compress_struct& cinfo, const JpegJob& job) {
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, 10 * std::clamp(job.quality, 0, 10), FALSE);
     jpeg_start_compress(&cinfo, TRUE);
+    if (job.kept != nullptr)
+        WriteKept(cinfo, *job.kept);
     FeedRows(cinfo, job);
     jpeg_finish_compress(&cinfo);
 }
@@ -73,14 +104,22 @@ int CompressGuarded(JpegCompressor& compressor, const JpegJob& job) {
 int EncodeJpeg(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
                std::size_t stride, int quality) {
     JpegCompressor compressor;
-    return CompressGuarded(compressor, JpegJob{out, pixels, width, height, stride, quality});
+    return CompressGuarded(compressor,
+                           JpegJob{out, pixels, width, height, stride, quality, nullptr});
+}
+
+int EncodeJpegKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                      std::int32_t height, std::size_t stride, int quality,
+                      const ImageMetadata& kept) {
+    JpegCompressor compressor;
+    return CompressGuarded(compressor, JpegJob{out, pixels, width, height, stride, quality, &kept});
 }
 
 } // namespace
 
 // The table refuses a second registration of the same entry point.
 void RegisterJpegEncoder() {
-    RegisterEncoder(ImageEncoder{JpegFormatTag, EncodeJpeg});
+    RegisterEncoder(ImageEncoder{JpegFormatTag, EncodeJpeg, EncodeJpegKeeping});
 }
 
 } // namespace bildorax

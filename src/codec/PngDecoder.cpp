@@ -2,6 +2,7 @@
 #include "ExifBlock.h"
 
 #include <csetjmp>
+#include <cstring>
 #include <png.h>
 
 namespace bildorax {
@@ -144,6 +145,13 @@ void Describe(ImageMetadata& found) {
     if (png_get_iCCP(state.png, state.info, &name, &compression, &icc, &iccBytes) != 0 &&
         icc != nullptr)
         found.Icc.assign(icc, icc + iccBytes);
+    png_textp texts = nullptr;
+    int count = 0;
+    png_get_text(state.png, state.info, &texts, &count);
+    for (int i = 0; i < count; ++i)
+        if (texts[i].key != nullptr && texts[i].text != nullptr &&
+            std::strcmp(texts[i].key, "XML:com.adobe.xmp") == 0 && found.Xmp.empty())
+            found.Xmp.assign(texts[i].text, texts[i].text + std::strlen(texts[i].text));
 }
 
 std::int32_t ProbedWidth() {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
+#include <vector>
 
 namespace bildorax {
 namespace {
@@ -94,8 +95,35 @@ void FilterRows(const std::uint8_t* pixels, std::int32_t width, std::int32_t hei
     }
 }
 
-int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-              std::size_t stride, int quality) {
+// The kept blocks as the chunks that carry them before the image data: the profile (compressed,
+// as iCCP must be), EXIF, and XMP as the text Adobe's tools look for. PNG has no place for IPTC.
+bool WriteKept(std::FILE* out, const ImageMetadata& kept, libdeflate_compressor* compressor) {
+    if (!kept.Icc.empty()) {
+        // Profile name, its end, compression method 0.
+        static constexpr char head[] = "ICC profile\0";
+        std::vector<std::uint8_t> chunk(head, head + sizeof head);
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor, kept.Icc.size());
+        chunk.resize(sizeof head + bound);
+        const std::size_t size = libdeflate_zlib_compress(
+            compressor, kept.Icc.data(), kept.Icc.size(), chunk.data() + sizeof head, bound);
+        if (size == 0 || !WriteChunk(out, "iCCP", chunk.data(), sizeof head + size))
+            return false;
+    }
+    if (!kept.Exif.empty() && !WriteChunk(out, "eXIf", kept.Exif.data(), kept.Exif.size()))
+        return false;
+    if (!kept.Xmp.empty()) {
+        // Keyword and its end, uncompressed, no language tag, no translated keyword.
+        static constexpr char head[] = "XML:com.adobe.xmp\0\0\0\0";
+        std::vector<std::uint8_t> chunk(head, head + sizeof head);
+        chunk.insert(chunk.end(), kept.Xmp.begin(), kept.Xmp.end());
+        if (!WriteChunk(out, "iTXt", chunk.data(), chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+           std::size_t stride, int quality, const ImageMetadata* kept) {
     const std::size_t rowsSize =
         (1 + 3 * static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
     libdeflate_compressor* compressor = CompressorFor(quality);
@@ -110,7 +138,8 @@ int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, st
     // At its levels from 8 on libdeflate's zlib header says maximum compression (FLEVEL 3).
     const std::size_t size =
         libdeflate_zlib_compress(compressor, rows, rowsSize, compressed, bound);
-    if (size == 0 || !WriteHeader(out, width, height))
+    if (size == 0 || !WriteHeader(out, width, height) ||
+        (kept != nullptr && !WriteKept(out, *kept, compressor)))
         return 0;
     for (std::size_t at = 0; at < size; at += IdatChunkBytes)
         if (!WriteChunk(out, "IDAT", compressed + at, std::min(IdatChunkBytes, size - at)))
@@ -120,11 +149,22 @@ int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, st
     return WriteChunk(out, "IEND", nothing, 0) ? 1 : 0;
 }
 
+int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+              std::size_t stride, int quality) {
+    return Encode(out, pixels, width, height, stride, quality, nullptr);
+}
+
+int EncodePngKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                     std::int32_t height, std::size_t stride, int quality,
+                     const ImageMetadata& kept) {
+    return Encode(out, pixels, width, height, stride, quality, &kept);
+}
+
 } // namespace
 
 // The table refuses a second registration of the same entry point.
 void RegisterPngEncoder() {
-    RegisterEncoder(ImageEncoder{PngFormatTag, EncodePng});
+    RegisterEncoder(ImageEncoder{PngFormatTag, EncodePng, EncodePngKeeping});
 }
 
 } // namespace bildorax

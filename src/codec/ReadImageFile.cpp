@@ -1,5 +1,6 @@
 #include "CodecTables.h"
 #include "ColourProfile.h"
+#include "ExifBlock.h"
 #include "ImageFailure.h"
 #include "ImageStore.h"
 #include "Orientation.h"
@@ -45,10 +46,19 @@ bool LooksLikeIconOrCursor(std::FILE* file) {
 }
 
 // The photo step between decoding and the rest of the run: the pixels as the options want them.
-bool PreparePhoto(PixelBuffer& pixels, const ImageMetadata& found, const ReadOptions& options) {
-    if (options.ToSrgb)
-        ConvertToSrgb(pixels, found.Icc);
-    return !options.Upright || TurnUpright(pixels, found.Orientation);
+// A kept profile must describe B,G,R pixels; any other is applied (or dropped) like an unkept one.
+bool PreparePhoto(PixelBuffer& pixels, ImageMetadata& found, const ReadOptions& options) {
+    if (!options.KeepMetadata || !IsRgbProfile(found.Icc)) {
+        if (options.ToSrgb)
+            ConvertToSrgb(pixels, found.Icc);
+        found.Icc.clear();
+    }
+    if (!options.Upright || found.Orientation == 1)
+        return true;
+    if (!TurnUpright(pixels, found.Orientation))
+        return false;
+    SetExifNumber(found.Exif.data(), found.Exif.size(), ExifOrientationTag, 1);
+    return true;
 }
 
 int Probe(const ImageDecoder& decoder, std::FILE* file, const char* path,
@@ -85,7 +95,10 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
             NoteImageFailure("out of memory");
             return 0;
         }
-        return AdoptPixels(std::move(pixels));
+        const Image image = AdoptPixels(std::move(pixels));
+        if (options.KeepMetadata)
+            LookupImage(image)->kept = std::move(found);
+        return image;
     }
     if (ImageFailureReason().empty())
         NoteImageFailure("not an image file");

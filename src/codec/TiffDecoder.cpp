@@ -189,13 +189,22 @@ void ReadBands(const TiffState& s, std::uint8_t* buffer, std::size_t stride) {
     TIFFRGBAImageEnd(&image);
 }
 
+// The bytes of a tag that holds a block of them, or none.
+MetadataBytes TagBytes(TIFF* tiff, std::uint32_t tag) {
+    std::uint32_t count = 0;
+    const std::uint8_t* bytes = nullptr;
+    if (tiff == nullptr || TIFFGetField(tiff, tag, &count, &bytes) == 0 || bytes == nullptr)
+        return {};
+    return {bytes, bytes + count};
+}
+
+// The camera's EXIF directory of a TIFF file is part of the file's own structure, not a block
+// that could be carried over, so only the profile, XMP and the Photoshop resources are told.
 void Describe(ImageMetadata& found) {
     found.Orientation = state.orientation;
-    std::uint32_t iccBytes = 0;
-    const std::uint8_t* icc = nullptr;
-    if (state.tiff != nullptr &&
-        TIFFGetField(state.tiff, TIFFTAG_ICCPROFILE, &iccBytes, &icc) != 0 && icc != nullptr)
-        found.Icc.assign(icc, icc + iccBytes);
+    found.Icc = TagBytes(state.tiff, TIFFTAG_ICCPROFILE);
+    found.Xmp = TagBytes(state.tiff, TIFFTAG_XMLPACKET);
+    found.Iptc = TagBytes(state.tiff, TIFFTAG_PHOTOSHOP);
 }
 
 // Only the first image of the file is read.

@@ -52,6 +52,9 @@ struct ConversionSettings {
     std::string Suffix = "(New)";
     int Jobs = 1;            // images converted at once; the outcome does not depend on it
     bool TurnUpright = true; // photos stand as their orientation tag says; off keeps the rows
+    // JPEG and PNG files carry the source's EXIF, XMP, IPTC and RGB colour profile (whose
+    // pixels then stay unconverted); off, every file is written bare
+    bool KeepMetadata = false;
     std::string ErrorLogPath = std::string(ErrorLogName);
     LogClock Clock; // empty: the local time
     // Each output goes to the source's folder below SourceDirectory, repeated below

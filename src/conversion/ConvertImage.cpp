@@ -108,6 +108,8 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
             return *(target = ResizeTarget(settings, shown));
         };
     options.ToSrgb = true;
+    options.KeepMetadata =
+        settings.KeepMetadata && WriterKeepsMetadata(TagOf(image.Writer, settings.Lossless));
     const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
     if (loaded == 0) {
         outcome.Reason = ImageFailureReason();

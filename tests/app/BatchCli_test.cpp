@@ -243,6 +243,48 @@ TEST_F(BatchCommand, PhotosStandUprightUnlessToldNotTo) {
     EXPECT_EQ(ImageFileSize(Out() / "turned-stored.png"), std::pair(2, 1));
 }
 
+// What exiftool reads from a file: "Tag: value" lines of the tags asked for, numbers as numbers.
+std::string ExifTool(const fs::path& file, const fs::path& workdir) {
+    return RunProgram({"/usr/bin/exiftool", "-s2", "-n", "-Orientation", "-ExifImageWidth",
+                       "-ExifImageHeight", "-GPSLatitude", "-Title", "-Keywords",
+                       "-ProfileDescription", file.string()},
+                      workdir)
+        .Out;
+}
+
+// A photo turned by its orientation tag and shrunk keeps its EXIF (place included, orientation 1,
+// the written size), XMP, IPTC (JPEG only: PNG has no place for it) and profile with
+// --keep-metadata; without it the file is bare. exiftool, independent of the program, reads them.
+TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
+    const fs::path photos = dir_.path() / "tagged";
+    fs::create_directory(photos);
+    const fs::path photo = photos / "tagged.jpg";
+    fs::copy_file(TestDataPath("jpeg/pil-orientation_rectangle.jpg"), photo);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-ExifIFD:ExifImageWidth=2",
+                    "-ExifIFD:ExifImageHeight=1", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
+                    "-XMP-dc:Title=Kite", "-IPTC:Keywords=Wind",
+                    "-ICC_Profile<=" + TestDataPath("icc/a98.icc"), photo.string()},
+                   Work())
+            .ExitCode,
+        0);
+    const std::string out = Out().string();
+    for (const char* format : {"jpeg", "png"})
+        ASSERT_EQ(Batch({"--keep-metadata", "--format", format, "--percent", "300x200", "--quiet",
+                         photos.string(), out})
+                      .ExitCode,
+                  0);
+    ASSERT_EQ(
+        Batch({"--format", "jpeg", "--suffix", "-bare", "--quiet", photos.string(), out}).ExitCode,
+        0);
+    const std::string kept = "Orientation: 1\nExifImageWidth: 3\nExifImageHeight: 4\n"
+                             "GPSLatitude: 48.5\nTitle: Kite\n";
+    const std::string profile = "ProfileDescription: Artifex Software A98 ICC Profile\n";
+    EXPECT_EQ(ExifTool(Out() / "tagged(New).jpg", Work()), kept + "Keywords: Wind\n" + profile);
+    EXPECT_EQ(ExifTool(Out() / "tagged(New).png", Work()), kept + profile);
+    EXPECT_EQ(ExifTool(Out() / "tagged-bare.jpg", Work()), "");
+}
+
 // A phone's HEIC photos become upright JPEGs; WebP and AVIF are written with their extensions,
 // and in keep-format mode a WebP stays WebP while HEIF, which is not written, fails.
 TEST_F(BatchCommand, ReadsAndWritesTodaysFormats) {

@@ -183,6 +183,35 @@ TEST(ConversionRun, ProfiledPhotosAreWrittenInSrgb) {
     }
 }
 
+// A kept profile is written unchanged and the pixels stay in it; a BMP file, which carries
+// nothing, gets sRGB pixels even so.
+TEST(ConversionRun, KeptProfilesLeaveThePixelsInThem) {
+    ConversionFolders folders;
+    fs::copy_file(TestDataPath("colour/prophoto.png"), folders.Source() / "p.png");
+    ConversionSettings settings = folders.Settings({"p.png"});
+    settings.KeepMetadata = true;
+    settings.TargetIndex = TargetPng;
+    ASSERT_EQ(folders.Run(settings).Result, 0);
+    settings.TargetIndex = TargetBmp;
+    ASSERT_EQ(folders.Run(settings).Result, 0);
+
+    EXPECT_EQ(PixelBytes(folders.Target() / "p(New).png"), PixelBytes(folders.Source() / "p.png"));
+    const ReadOptions keep{.KeepMetadata = true};
+    const Image source = ReadImageFile((folders.Source() / "p.png").c_str(), keep);
+    const Image written = ReadImageFile((folders.Target() / "p(New).png").c_str(), keep);
+    ASSERT_NE(source, 0u);
+    ASSERT_NE(written, 0u);
+    EXPECT_FALSE(LookupImage(source)->kept.Icc.empty());
+    EXPECT_EQ(LookupImage(written)->kept.Icc, LookupImage(source)->kept.Icc);
+    ReleaseAllImages();
+
+    const std::vector<std::uint8_t> bmp = PixelBytes(folders.Target() / "p(New).bmp");
+    const std::vector<std::uint8_t> srgb = PixelBytes(TestDataPath("colour/prophoto-png.ref.png"));
+    ASSERT_EQ(bmp.size(), srgb.size());
+    for (std::size_t i = 0; i < bmp.size(); ++i)
+        ASSERT_LE(std::abs(bmp[i] - srgb[i]), 2) << "at byte " << i;
+}
+
 TEST(ConversionRun, KeepFormatWritesBothJpegExtensionsAndFailsUnwritableFormats) {
     ConversionFolders folders;
     for (const char* entry : {"a.JPG", "b.jpeg", "c.png", "d.tga"})

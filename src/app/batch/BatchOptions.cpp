@@ -223,6 +223,8 @@ struct Parser {
             searchChosen = true;
         } else if (option == "--no-rotate")
             options.Conversion.TurnUpright = false;
+        else if (option == "--keep-metadata")
+            options.Conversion.KeepMetadata = true;
         else if (option == "--shrink-only")
             options.Conversion.ShrinkOnly = true;
         else if (option == "--keep-tree")
@@ -422,6 +424,9 @@ Options:
   --no-rotate                       keep photos' pixels as stored instead of
                                     turning them upright by their orientation
                                     tag (EXIF, TIFF)
+  --keep-metadata                   JPEG and PNG files keep the photo's EXIF
+                                    (camera, date, place), XMP, IPTC and
+                                    colour profile
   --keep-tree                       write each image into the folder below
                                     TARGET_DIR that its source has below
                                     SOURCE_DIR, made as needed
