@@ -20,10 +20,8 @@ build="$root/build-bench"
 work=${BENCH_WORK:-$build/batch}
 
 "$root/scripts/install-deps" --tools
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-batch bildorax-floor-bench bildorax-run-bench \
-  >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-batch bildorax-floor-bench bildorax-run-bench
 
 # Debian's own Python, the one python3-pil is installed for.
 exec /usr/bin/python3 "$root/bench/batch.py" run "$photos" "$work" "$build" "$runs" "$megapixels"

@@ -20,9 +20,8 @@ runs=${3:-3}
 photos=$(cd "${4:-$root/../shared/corpus/photos}" && pwd)
 build="$root/build-bench"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-batch >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-batch
 batch="$build/src/app/bildorax-batch"
 
 work=$(mktemp -d /dev/shm/bildorax-collections-XXXXXX)

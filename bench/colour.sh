@@ -15,9 +15,8 @@ copies=${2:-4}
 runs=${3:-3}
 build="$root/build-bench"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-batch >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-batch
 batch="$build/src/app/bildorax-batch"
 
 work=$(mktemp -d)

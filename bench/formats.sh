@@ -15,9 +15,8 @@ photos=$(cd "${1:-$root/../shared/corpus/photos}" && pwd)
 build="$root/build-bench"
 
 "$root/scripts/install-deps" --tools
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-batch >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-batch
 
 exec /usr/bin/python3 "$root/bench/formats.py" "$photos" "$build/formats" \
   "$build/src/app/bildorax-batch" "${2:-3}" "${3:-2}"

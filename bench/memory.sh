@@ -16,9 +16,8 @@ photos=$(cd "${1:-$root/../shared/corpus/photos}" && pwd)
 copies=${2:-8}
 build="$root/build-bench"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-batch >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-batch
 batch="$build/src/app/bildorax-batch"
 
 work=$(mktemp -d)

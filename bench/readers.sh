@@ -19,9 +19,8 @@ build="$root/build-bench"
 out="$build/readers"
 bench="$build/bench/bildorax-reader-bench"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-reader-bench >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-reader-bench
 mkdir -p "$out"
 scratch=$(mktemp -d /dev/shm/bildorax-readers-XXXXXX)
 trap 'rm -rf "$scratch"' EXIT

@@ -16,9 +16,8 @@ runs=${2:-15}
 build="$root/build-bench"
 bench="$build/bench/bildorax-resampler-bench"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-resampler-bench >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-resampler-bench
 
 ours=$("$bench" "$photo" "$runs")
 

@@ -15,9 +15,8 @@ build="$root/build-bench"
 out="$build/writers"
 bench="$build/bench/bildorax-writer-bench"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
-  -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" -j2 --target bildorax-writer-bench >/dev/null
+source "$root/bench/build-bench.sh"
+bench_build bildorax-writer-bench
 mkdir -p "$out"
 
 # The pixels every contestant starts from, decoded once.

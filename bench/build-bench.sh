@@ -1,0 +1,7 @@
+# Sourced by the benchmark scripts, after they set `root` (the sources) and `build` (their
+# Release tree, build-bench/): configures that tree and builds the given targets in it.
+bench_build() {
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBILDORAX_BENCH=ON \
+    -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$build" -j2 --target "$@" >/dev/null
+}
