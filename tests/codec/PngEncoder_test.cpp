@@ -157,6 +157,89 @@ INSTANTIATE_TEST_SUITE_P(
                       PngCase{{7, 5}, PngMaxEffort}, PngCase{{700, 500}, PngMaxEffort}),
     [](const auto& info) { return NameOf(info.param); });
 
+// The byte a picture at the buffer cap holds for channel c (0: red) of pixel x in row y: cheap
+// to make and to check at a gigabyte, different in every row and column, and quick to compress.
+std::uint8_t CapByte(std::int32_t x, std::int32_t y, int c) {
+    return static_cast<std::uint8_t>((3 * static_cast<std::uint64_t>(x) + c + 5u * y) % 251);
+}
+
+class PngAtTheCap : public ImageTestWithParam<ImageSize> {};
+
+// The largest pictures the layer holds: one row as wide as the cap allows, one column as tall,
+// and a photo-shaped one. The file is inflated a piece at a time, never whole.
+TEST_P(PngAtTheCap, KeepsEveryRowAndPixel) {
+    const auto [width, height] = GetParam();
+    ASSERT_TRUE(ImageSizeAllowed(width, height));
+    ASSERT_GT(PixelBufferBytes(width, height) + RowStride(width), MaxImageBytes);
+    const Image image = CreateBlankImage(width, height);
+    ASSERT_NE(image, 0u);
+    PixelBuffer& pixels = LookupImage(image)->pixels;
+    for (std::int32_t y = 0; y < height; ++y) {
+        std::uint8_t* row = pixels.row(y);
+        for (std::int32_t x = 0; x < width; ++x, row += 3)
+            for (int c = 0; c < 3; ++c)
+                row[2 - c] = CapByte(x, y, c);
+    }
+    TempDir dir;
+    const std::vector<PngChunk> chunks =
+        ChunksOf(ReadBytes(Write(image, dir, "cap.png", DefaultQuality)));
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(BigEndianAt(chunks.front().data, 0), static_cast<std::uint32_t>(width));
+    EXPECT_EQ(BigEndianAt(chunks.front().data, 4), static_cast<std::uint32_t>(height));
+    EXPECT_EQ(chunks.back().type, "IEND");
+    std::vector<std::uint8_t> stream = ImageData(chunks);
+
+    z_stream inflater{};
+    ASSERT_EQ(inflateInit(&inflater), Z_OK);
+    inflater.next_in = stream.data();
+    inflater.avail_in = static_cast<uInt>(stream.size());
+    const std::size_t rowBytes = 1 + 3 * static_cast<std::size_t>(width);
+    std::vector<std::uint8_t> piece(std::size_t{1} << 20);
+    std::int32_t y = 0;
+    std::size_t column = 0; // of the row's bytes, its filter byte first
+    int status = Z_OK;
+    while (status == Z_OK) {
+        inflater.next_out = piece.data();
+        inflater.avail_out = static_cast<uInt>(piece.size());
+        status = inflate(&inflater, Z_NO_FLUSH);
+        const std::size_t got = piece.size() - inflater.avail_out;
+        for (std::size_t i = 0; i < got; ++i) {
+            const std::uint8_t want = column == 0
+                                          ? 0
+                                          : CapByte(static_cast<std::int32_t>((column - 1) / 3), y,
+                                                    static_cast<int>((column - 1) % 3));
+            if (piece[i] != want) {
+                ADD_FAILURE() << "row " << y << ", byte " << column;
+                status = Z_DATA_ERROR;
+                break;
+            }
+            if (++column == rowBytes) {
+                column = 0;
+                ++y;
+            }
+        }
+    }
+    inflateEnd(&inflater);
+    EXPECT_EQ(status, Z_STREAM_END);
+    EXPECT_EQ(y, height);
+    EXPECT_EQ(column, 0u);
+}
+
+constexpr std::int32_t CapHeightFor(std::int32_t width) {
+    return static_cast<std::int32_t>(MaxImageBytes / RowStride(width)) - 1;
+}
+constexpr std::int32_t CapWidthOfOneRow() {
+    auto width = static_cast<std::int32_t>(MaxImageBytes / 2 / 3);
+    while (PixelBufferBytes(width, 1) > MaxImageBytes)
+        --width;
+    return width;
+}
+INSTANTIATE_TEST_SUITE_P(Sizes, PngAtTheCap,
+                         ::testing::Values(ImageSize{CapWidthOfOneRow(), 1},
+                                           ImageSize{1, CapHeightFor(1)},
+                                           ImageSize{16384, CapHeightFor(16384)}),
+                         [](const auto& info) { return NameOf(info.param); });
+
 // What zlib at level 9 makes of the same rows through libpng, set up as the writer was before it
 // compressed with libdeflate. Owns nothing with a destructor across libpng's jump.
 void WriteThroughZlib(const PixelBuffer& pixels, std::FILE* out) {
