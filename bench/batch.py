@@ -203,10 +203,11 @@ def pillow(case, threads, draft, out_dir, photos):
 
     def convert(path):
         with Image.open(path) as image:
+            size = target_size(case, *image.size)  # of the full picture, not of the draft
             if draft:
-                image.draft("RGB", target_size(case, *image.size))
+                image.draft("RGB", size)
             image = image.convert("RGB") if image.mode != "RGB" else image
-            image = image.resize(target_size(case, *image.size), Image.Resampling.BOX)
+            image = image.resize(size, Image.Resampling.BOX)
         target = os.path.join(out_dir, stem_of(path) + EXTENSIONS[form])
         if form == "jpeg":
             image.save(target, quality=70, subsampling="4:2:0", optimize=False)
@@ -219,12 +220,13 @@ def pillow(case, threads, draft, out_dir, photos):
         list(pool.map(convert, photos))
 
 
-def magick_options(case, gm):
+def magick_options(case, gm, size=None):
     """The same work asked of ImageMagick (gm False) or GraphicsMagick: box filter, no metadata,
     three channels, and the format's settings. Both read PNG quality 91 as zlib level 9 with
-    filter None; their png:compression-filter=0 and quality 90 still choose adaptive filters."""
-    form, size, _ = CASES[case]
-    resize = size if size.endswith("%") else size + "!"
+    filter None; their png:compression-filter=0 and quality 90 still choose adaptive filters.
+    `size` ("WxH") resizes to that size instead of the case's, for a picture decoded smaller."""
+    form, case_size, _ = CASES[case]
+    resize = size + "!" if size else case_size if case_size.endswith("%") else case_size + "!"
     common = ["-filter", "Box", "-resize", resize, "-type", "TrueColor", "-strip"]
     if form == "jpeg":
         return common + ["-quality", "70", "-sampling-factor", "2x2",
@@ -312,7 +314,8 @@ def all_contestants(case, ctx):
             (f"bildorax-batch --fast-shrink --jobs {cores}", batch(cores, ["--fast-shrink"])),
             ("ImageMagick mogrify -define jpeg:size", shlex.join(
                 ["mogrify", "-path", out, "-format", ext[1:], "-define",
-                 f"jpeg:size={new_width}x{new_height}"] + im) + " " + glob),
+                 f"jpeg:size={new_width}x{new_height}"]
+                + magick_options(case, False, f"{new_width}x{new_height}")) + " " + glob),
             (f"vipsthumbnail per file, {cores} at once",
              f"xargs -d '\\n' -n 1 -P {cores} sh -c <{per_file_thumb}"),
             (f"Pillow draft, {cores} threads", pil(cores, draft=True)),
@@ -410,6 +413,18 @@ def same_files(a, b):
         filecmp.cmp(os.path.join(a, n), os.path.join(b, n), shallow=False) for n in names)
 
 
+def same_pixels(a, b):
+    from PIL import Image
+
+    def pixels(path):
+        with Image.open(path) as image:
+            return image.size, image.convert("RGB").tobytes()
+
+    names = sorted(os.listdir(a))
+    return names == sorted(os.listdir(b)) and all(
+        pixels(os.path.join(a, n)) == pixels(os.path.join(b, n)) for n in names)
+
+
 def fresh(folder):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
@@ -431,6 +446,9 @@ def check_case(case, ctx):
             shutil.rmtree(ours, ignore_errors=True)
             shutil.copytree(ctx["out"], ours)
             verdict["difference"] = 0.0
+        elif name.startswith("floor") and CASES[case][0] == "png":
+            # The floor compresses with zlib, bildorax-batch with libdeflate.
+            verdict["same_pixels"] = same_pixels(ours, ctx["out"])
         elif name.startswith(("bildorax", "floor")) and "fast-shrink" not in name:
             verdict["identical"] = same_files(ours, ctx["out"])
         verdicts[name] = verdict
@@ -541,6 +559,9 @@ def verdict_text(verdict):
     if "identical" in verdict:
         same = verdict["identical"]
         text += ", files identical to bildorax-batch's" if same else ", **files differ**"
+    if "same_pixels" in verdict:
+        same = verdict["same_pixels"]
+        text += ", pixels identical to bildorax-batch's" if same else ", **pixels differ**"
     if verdict["notes"]:
         notes = [n for n in verdict["notes"] if not n.endswith("-byte")]
         headers = [n for n in verdict["notes"] if n.endswith("-byte")]
