@@ -5,9 +5,10 @@ it is timed. Run through batch.sh, which installs the peers and builds the progr
     batch.py run PHOTO_DIR WORK_DIR BUILD_DIR RUNS MEGAPIXELS   the whole benchmark and its table
     batch.py pillow CASE THREADS DRAFT OUT_DIR PHOTO...         the Pillow contestant
 
-BENCH_CASES (say "abd") runs only those cases and leaves out the memory, start-up and engine
-parts; BENCH_SKIP (comma-separated beginnings of contestants' names) leaves those contestants
-out, for a short run on a busy machine. The bar chart of throughput goes to WORK_DIR/batch.png (python3-matplotlib).
+BENCH_CASES (say "abd") runs only those cases and leaves out the memory, shrink quality,
+start-up and engine parts; BENCH_SKIP (comma-separated beginnings of contestants' names) leaves
+those contestants out, for a short run on a busy machine. The bar chart of throughput goes to
+WORK_DIR/batch.png (python3-matplotlib).
 
 The checks and the table need only the standard library; the Pillow contestant and the pixel
 comparison of the checks use python3-pil.
@@ -15,6 +16,7 @@ comparison of the checks use python3-pil.
 
 import filecmp
 import json
+import math
 import os
 import platform
 import shlex
@@ -532,6 +534,36 @@ def measure_memory(ctx):
     return {"baseline": baseline / 1024, "rows": rows}
 
 
+def shrink_quality(ctx):
+    """PSNR (dB) of --fast-shrink's pixels against the exact path's, each photo once, at 50 % and
+    at 640 × 480; both are written as BMP, which keeps the pixels as they are."""
+    from PIL import Image, ImageChops, ImageStat
+
+    work = os.path.join(ctx["work"], "quality")
+    photos = os.path.join(work, "photos")
+    fresh(photos)
+    for photo in (p for p in ctx["photos"] if os.path.basename(p).startswith("01-")):
+        shutil.copy(photo, photos)
+    psnr = {}
+    for size in ("50%", "640x480"):
+        options = ["--percent", size[:-1]] if size.endswith("%") else ["--size", size]
+        outs = []
+        for extra in ([], ["--fast-shrink"]):
+            outs.append(os.path.join(work, size + "".join(extra)))
+            fresh(outs[-1])
+            subprocess.run([ctx["batch"], "--quiet", "--naming", "keep", "--format", "bmp"]
+                           + options + extra + [photos, outs[-1]], check=True)
+        for name in sorted(os.listdir(outs[0])):
+            with Image.open(os.path.join(outs[0], name)) as a, \
+                    Image.open(os.path.join(outs[1], name)) as b:
+                squares = ImageStat.Stat(ImageChops.difference(a, b)).sum2
+                count = 3 * a.size[0] * a.size[1]
+            error = sum(squares) / count
+            photo = stem_of(name)[3:]
+            psnr.setdefault(photo, {})[size] = 10 * math.log10(255**2 / error) if error else None
+    return psnr
+
+
 # --- the report -----------------------------------------------------------------------------------
 
 
@@ -685,6 +717,18 @@ def report(ctx, results):
                       "met" if worst <= 0 else "**not met**"))
     lines.append("")
 
+    quality = results["quality"]
+    lines += ["**`--fast-shrink` against the exact path**: PSNR of the pixels (dB, both written "
+              "as BMP)", "", "| photo | 50 % × 50 % | 640 × 480 |", "|---|---:|---:|"]
+    for photo, figures in quality.items():
+        lines.append(f"| {photo} | " + " | ".join(
+            "identical" if figures[s] is None else f"{figures[s]:.1f}" for s in ("50%", "640x480"))
+            + " |")
+    lines.append("")
+    lowest = min(v for figures in quality.values() for v in figures.values() if v is not None)
+    goals.append(("--fast-shrink: lowest PSNR against the exact path", f"{lowest:.1f} dB",
+                  "≥ 38 dB", "met" if lowest >= 38 else "**not met**"))
+
     start = results["startup"]
     slowest = max(r["median"] for r in start.values())
     lines.append("**Start-up of bildorax-batch** (hyperfine, no shell, medians): " + "; ".join(
@@ -789,8 +833,9 @@ def run(photo_dir, work, build, runs, megapixels):
     if ctx["cases"] != "".join(CASES):
         print(report(ctx, results))
         return
-    print("memory, start-up, engine", file=sys.stderr)
+    print("memory, shrink quality, start-up, engine", file=sys.stderr)
     results["memory"] = measure_memory(ctx)
+    results["quality"] = shrink_quality(ctx)
     empty = os.path.join(work, "memory", "empty")
     results["startup"] = hyperfine(os.path.join(work, "startup.json"), [
         ("bildorax-batch --help", f"{ctx['batch']} --help"),
