@@ -11,9 +11,10 @@
 namespace bildorax {
 namespace {
 
-// libdeflate compresses the whole image in one call, which is what makes it faster and smaller
-// than zlib's stream at the same level; libpng's writer only feeds zlib, so the few chunks of
-// the file are written here.
+// libdeflate compresses the whole image in one call, which is what makes it about twice as fast
+// as zlib's stream at the same level, for files of about the same size (a few per cent larger
+// for grey pictures); libpng's writer only feeds zlib, so the few chunks of the file are written
+// here.
 constexpr int NormalLevel = 9;
 // Levels 11 and 12 find less than 0.1 % more than 10 in up to half as much time again.
 constexpr int MaxLevel = 10;
