@@ -164,9 +164,9 @@ std::shared_ptr<const ColourTransform> TransformToSrgb(const MetadataBytes& icc,
 }
 
 bool IsRgbProfile(const MetadataBytes& icc) {
-    const ProfilePtr profile(
-        cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
-    return profile && ColourSpace(icc) == cmsSigRgbData;
+    // The header answers first, so that no image without an RGB profile pays for parsing one.
+    return ColourSpace(icc) == cmsSigRgbData &&
+           ProfilePtr(cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
 }
 
 void ConvertToSrgb(PixelBuffer& pixels, const MetadataBytes& icc) {

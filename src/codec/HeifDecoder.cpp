@@ -116,10 +116,8 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Met
     const std::size_t pixels =
         PixelBufferBytes(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
     const std::size_t decoded = deep ? 2 * pixels : pixels;
-    if (decoded > MaxImageBytes - pixels || !(memory = MemoryReservation::Take(decoded))) {
-        NoteImageFailure(MemoryLimitFailure);
+    if (!(memory = ReserveDecoderMemory(decoded, pixels)))
         return nullptr;
-    }
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
     heif_image* image = nullptr;

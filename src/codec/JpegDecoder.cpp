@@ -175,13 +175,11 @@ bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
         return false;
     }
     const std::size_t working = WorkingBytes(s.cinfo);
-    if (working >
-            MaxImageBytes - PixelBufferBytes(static_cast<std::int32_t>(s.cinfo.output_width),
-                                             static_cast<std::int32_t>(s.cinfo.output_height)) ||
-        !(s.memory = MemoryReservation::Take(working))) {
-        NoteImageFailure(MemoryLimitFailure);
+    s.memory = ReserveDecoderMemory(
+        working, PixelBufferBytes(static_cast<std::int32_t>(s.cinfo.output_width),
+                                  static_cast<std::int32_t>(s.cinfo.output_height)));
+    if (!s.memory)
         return false;
-    }
     s.cinfo.mem->max_memory_to_use = static_cast<long>(working);
     return jpeg_start_decompress(&s.cinfo) == TRUE;
 }

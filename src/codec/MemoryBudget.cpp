@@ -1,5 +1,6 @@
 #include "MemoryBudget.h"
 
+#include "ImageFailure.h"
 #include "ImageLayer.h"
 
 #include <algorithm>
@@ -71,6 +72,15 @@ unsigned long long ThisThread() {
 }
 
 } // namespace
+
+MemoryReservation ReserveDecoderMemory(std::uint64_t working, std::size_t pixelBytes) {
+    MemoryReservation reservation;
+    if (pixelBytes <= MaxImageBytes && working <= MaxImageBytes - pixelBytes)
+        reservation = MemoryReservation::Take(static_cast<std::size_t>(working));
+    if (!reservation)
+        NoteImageFailure(MemoryLimitFailure);
+    return reservation;
+}
 
 std::size_t DefaultImageMemoryTotal() {
     const long pages = sysconf(_SC_PHYS_PAGES);

@@ -6,6 +6,7 @@
 // not fit waits until others release theirs.
 
 #include <cstddef>
+#include <cstdint>
 
 namespace bildorax {
 
@@ -33,6 +34,11 @@ private:
     std::size_t bytes_ = 0;
     bool taken_ = false;
 };
+
+// What a decoder needs besides the pixels of the pixelBytes-sized image it fills: `working` bytes
+// of the budget, or an empty reservation, with the reason noted for ImageFailureReason, when the
+// two together exceed an image's share or the budget refuses it.
+MemoryReservation ReserveDecoderMemory(std::uint64_t working, std::size_t pixelBytes);
 
 // The smaller of half the machine's memory and four images at the cap.
 std::size_t DefaultImageMemoryTotal();

@@ -105,15 +105,10 @@ bool ReserveBand(TiffState& s) {
         return false;
     }
     s.bandRows = BandRows(s.tiff, s.width, s.height);
-    const std::uint64_t band = BandBytes(s.tiff, s.width, s.bandRows);
-    const std::size_t pixels =
-        PixelBufferBytes(static_cast<std::int32_t>(s.width), static_cast<std::int32_t>(s.height));
-    if (band > MaxImageBytes - pixels ||
-        !(s.memory = MemoryReservation::Take(static_cast<std::size_t>(band)))) {
-        NoteImageFailure(MemoryLimitFailure);
-        return false;
-    }
-    return true;
+    s.memory = ReserveDecoderMemory(
+        BandBytes(s.tiff, s.width, s.bandRows),
+        PixelBufferBytes(static_cast<std::int32_t>(s.width), static_cast<std::int32_t>(s.height)));
+    return static_cast<bool>(s.memory);
 }
 
 int Probe(std::FILE* file, const char* path) {

@@ -172,7 +172,7 @@ private:
     std::string PathOf(const FileUse& use) const {
         if (use.Image < 0) {
             PlannedImage foreign;
-            foreign.Entry = NoImage - 1 - use.Image;
+            foreign.Entry = ForeignImage(use.Image); // its own inverse
             return PlannedSourcePath(settings_, foreign);
         }
         const PlannedImage& image = plan_.Images[static_cast<std::size_t>(use.Image)];
