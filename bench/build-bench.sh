@@ -5,3 +5,12 @@ bench_build() {
     -DBILDORAX_GUI=OFF -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$build" -j2 --target "$@" >/dev/null
 }
+
+# Builds bildorax-batch alone, sets `batch` to it and `work` to a temporary folder that goes
+# when the script ends: what the scripts that time the program on files of their own need.
+bench_batch_in_temp() {
+  bench_build bildorax-batch
+  batch="$build/src/app/bildorax-batch"
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+}

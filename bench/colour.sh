@@ -16,11 +16,7 @@ runs=${3:-3}
 build="$root/build-bench"
 
 source "$root/bench/build-bench.sh"
-bench_build bildorax-batch
-batch="$build/src/app/bildorax-batch"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_batch_in_temp
 mkdir "$work/plain" "$work/adobe" "$work/prophoto"
 count=0
 for photo in "$photos"/*.jpg; do

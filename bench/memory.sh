@@ -17,11 +17,7 @@ copies=${2:-8}
 build="$root/build-bench"
 
 source "$root/bench/build-bench.sh"
-bench_build bildorax-batch
-batch="$build/src/app/bildorax-batch"
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bench_batch_in_temp
 python3 "$root/bench/bombs.py" "$work/bombs"
 
 # Peak resident memory in MB, wall seconds and the exit status of one run into a fresh folder.
