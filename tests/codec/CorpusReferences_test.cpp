@@ -68,15 +68,22 @@ TEST_P(CorpusFolder, EveryFileLoadsAsItsReferenceSays) {
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFolder, ::testing::ValuesIn(CorpusFolders()),
                          [](const auto& info) { return CaseName(info.param); });
 
+// Folders of formats that no reader of the layer takes yet; their references come with their
+// readers.
+const std::set<std::string> foldersAwaitingReaders = {"gif", "jxl", "raw"};
+
 // A file added to the corpus without a reference, or a reference whose file went, shows here.
 TEST_F(CorpusTest, TableNamesEveryFile) {
     std::set<std::string> files;
     // Besides the images there are only the corpus's README.md and its manifests: one at the
     // top, and one in each folder that keeps its own.
-    for (const auto& entry : fs::recursive_directory_iterator(corpus))
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        const fs::path file = entry.path().lexically_relative(corpus);
         if (entry.is_regular_file() && entry.path().parent_path() != corpus &&
-            entry.path().filename() != "MANIFEST.tsv")
-            files.insert(entry.path().lexically_relative(corpus).generic_string());
+            entry.path().filename() != "MANIFEST.tsv" &&
+            !foldersAwaitingReaders.contains(file.begin()->string()))
+            files.insert(file.generic_string());
+    }
     std::set<std::string> named;
     for (const PixelReference& reference : CorpusReferences())
         named.insert(reference.file);
