@@ -15,10 +15,10 @@
 // None, zlib level 9; bmp: 24-bit. P% scales each side by P percent, truncating.
 
 #include "BenchTools.h"
-#include "codec/BmpWriter.h"
-#include "codec/ImageLayer.h"
-#include "codec/PixelMemory.h"
-#include "codec/Resampler.h"
+#include "codec/formats/bmp/BmpWriter.h"
+#include "codec/layer/ImageLayer.h"
+#include "codec/layer/PixelMemory.h"
+#include "codec/pixels/Resampler.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,9 +6,9 @@
 //   bildorax-resampler-bench PHOTO [RUNS]
 
 #include "BenchTools.h"
-#include "codec/ImageLayer.h"
-#include "codec/ImageStore.h"
-#include "codec/Resampler.h"
+#include "codec/layer/ImageLayer.h"
+#include "codec/layer/ImageStore.h"
+#include "codec/pixels/Resampler.h"
 
 #include <algorithm>
 #include <cstdio>

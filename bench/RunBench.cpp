@@ -11,7 +11,7 @@
 // into TARGET_DIR. Prints the run's outcome (0: all written), the progress and its seconds.
 
 #include "BenchTools.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 #include "conversion/ConversionRun.h"
 #include "core/FormatTable.h"
 #include "core/RunToken.h"

@@ -9,8 +9,8 @@
 //     program next to one.
 
 #include "BenchTools.h"
-#include "codec/ImageLayer.h"
-#include "codec/ImageStore.h"
+#include "codec/layer/ImageLayer.h"
+#include "codec/layer/ImageStore.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,9 +2,9 @@
 
 #include "ConversionPlan.h"
 #include "ConvertImage.h"
-#include "codec/AtomicFile.h"
-#include "codec/PixelMemory.h"
-#include "codec/ReaderNotice.h"
+#include "codec/layer/AtomicFile.h"
+#include "codec/layer/PixelMemory.h"
+#include "codec/layer/ReaderNotice.h"
 
 #include <algorithm>
 #include <chrono>

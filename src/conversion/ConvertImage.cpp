@@ -1,8 +1,8 @@
 #include "ConvertImage.h"
 
 #include "ResizeTarget.h"
-#include "codec/ImageFailure.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageFailure.h"
+#include "codec/layer/ImageLayer.h"
 
 #include <cerrno>
 #include <optional>

@@ -3,7 +3,7 @@
 // that wants to know the size before the pixels are there (a reader that can decode smaller).
 
 #include "ConversionRun.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 
 #include <cstdint>
 

@@ -5,7 +5,7 @@
 #include "Prompts.h"
 #include "SearchRun.h"
 #include "WindowText.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 
 namespace bildorax {
 

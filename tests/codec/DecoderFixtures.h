@@ -5,7 +5,7 @@
 
 #include "TestFiles.h"
 #include "TestImages.h"
-#include "codec/ImageStore.h"
+#include "codec/layer/ImageStore.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
 #pragma once
 // Images with known pixels for the writer tests, made through the layer's own store.
 
-#include "codec/ImageLayer.h"
-#include "codec/ImageStore.h"
+#include "codec/layer/ImageLayer.h"
+#include "codec/layer/ImageStore.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,7 +4,7 @@
 
 #include "ImageFiles.h"
 #include "TestFiles.h"
-#include "codec/ImageStore.h"
+#include "codec/layer/ImageStore.h"
 #include "conversion/ConversionRun.h"
 
 #include <map>

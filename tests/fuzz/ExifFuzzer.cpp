@@ -1,7 +1,7 @@
 // libFuzzer entry for the EXIF block reader: every input is taken as a block, searched for the
 // numbers the layer reads and patches, and patched where one is found.
 
-#include "codec/ExifBlock.h"
+#include "codec/metadata/ExifBlock.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // libFuzzer entry for the colour profile path: every input is taken as an embedded profile for
 // both kinds of pixels, and where it makes a transform, a row of every level goes through it.
 
-#include "codec/ColourProfile.h"
+#include "codec/pixels/ColourProfile.h"
 
 #include <cstddef>
 #include <cstdint>

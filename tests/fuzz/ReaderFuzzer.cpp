@@ -1,8 +1,8 @@
 // libFuzzer entry for one reader: each input becomes a file that ReadImageFile reads, with only
 // that reader in the decoder table, so every input reaches it through the real dispatch.
 
-#include "codec/CodecTables.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageLayer.h"
 
 #include <cstddef>
 #include <cstdint>

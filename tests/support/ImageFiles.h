@@ -1,7 +1,7 @@
 #pragma once
 // Generated image files and what the layer reads back from them.
 
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 
 #include <filesystem>
 #include <utility>

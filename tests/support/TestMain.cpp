@@ -1,4 +1,4 @@
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 
 #include "TestFiles.h"
 #include "UiFixture.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 #include "ui/ImageList.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 // Window tests run on Qt's offscreen platform unless another one is asked for.
 
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

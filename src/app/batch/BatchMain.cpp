@@ -4,7 +4,7 @@
 #include "BatchRun.h"
 #include "BatchText.h"
 #include "Translations.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 #include "core/TextHelpers.h"
 
 #include <QCoreApplication>

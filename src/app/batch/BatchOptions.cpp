@@ -1,7 +1,7 @@
 #include "BatchOptions.h"
 
 #include "BatchText.h"
-#include "codec/ImageLayer.h"
+#include "codec/layer/ImageLayer.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "FileList.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
-#include "codec/AtomicFile.h"
+#include "codec/layer/AtomicFile.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/RunReport.h"
 #include "core/TextHelpers.h"

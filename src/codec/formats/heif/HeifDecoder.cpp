@@ -1,0 +1,238 @@
+#include "codec/formats/heif/HeifObjects.h"
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageFailure.h"
+#include "codec/layer/MemoryBudget.h"
+#include "codec/metadata/ImageMetadata.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <libheif/heif.h>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+#include <vector>
+
+namespace bildorax {
+namespace {
+
+// The largest side of a square image within the layer's cap. libheif checks every item of the
+// file against it while reading the boxes, thumbnails and alpha planes included, so no item it
+// would later decode can be larger than an image the layer takes.
+constexpr int MaxSide = [] {
+    int side = 1;
+    while (RowStride(side + 1) * (side + 2) <= MaxImageBytes)
+        ++side;
+    return side;
+}();
+
+// Brands of the ISO base media files that hold HEIF images (HEVC, AV1 and the generic ones).
+constexpr std::array<std::string_view, 13> ImageBrands{"heic", "heix", "heim", "heis", "hevc",
+                                                       "hevx", "hevm", "hevs", "mif1", "mif2",
+                                                       "msf1", "avif", "avis"};
+
+// An ftyp box first, with one of the brands above as its major or a compatible brand.
+bool LooksLikeHeif(std::FILE* file) {
+    unsigned char box[64];
+    const std::size_t length = std::fread(box, 1, sizeof box, file);
+    if (length < 16 || std::memcmp(box + 4, "ftyp", 4) != 0)
+        return false;
+    const std::size_t boxSize =
+        std::size_t{box[0]} << 24 | std::size_t{box[1]} << 16 | std::size_t{box[2]} << 8 | box[3];
+    const std::size_t end = std::min(length, boxSize);
+    for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+        const std::string_view brand(reinterpret_cast<const char*>(box + at), 4);
+        for (std::string_view known : ImageBrands)
+            if (brand == known)
+                return true;
+    }
+    return false;
+}
+
+// libheif reads the boxes through these, straight from the open file; it asks again for the
+// coded data of the primary image when it decodes it.
+struct FileReader {
+    std::FILE* file;
+    std::int64_t size;
+};
+
+std::int64_t Position(void* data) {
+    return std::ftell(static_cast<FileReader*>(data)->file);
+}
+
+int Read(void* buffer, std::size_t size, void* data) {
+    return std::fread(buffer, 1, size, static_cast<FileReader*>(data)->file) == size ? 0 : -1;
+}
+
+int Seek(std::int64_t position, void* data) {
+    return fseeko(static_cast<FileReader*>(data)->file, position, SEEK_SET) == 0 ? 0 : -1;
+}
+
+heif_reader_grow_status WaitForSize(std::int64_t target, void* data) {
+    return target <= static_cast<FileReader*>(data)->size ? heif_reader_grow_status_size_reached
+                                                          : heif_reader_grow_status_size_beyond_eof;
+}
+
+constexpr heif_reader Reader{1, Position, Read, Seek, WaitForSize};
+
+struct OptionsFree {
+    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+};
+
+// The decoded primary image, between the Probe that made it and the Decode that copies it.
+struct HeifState {
+    HeifImagePtr image;
+    MetadataBytes icc;        // the primary image's ICC profile, when it has one
+    MemoryReservation memory; // for `image`, held beside the image's pixels; freed after it
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+thread_local HeifState state;
+
+// The primary image with its rotation, mirroring and crop applied as libheif does by default,
+// as 8-bit R,G,B or, for deeper images, as 16-bit little-endian samples of the image's depth.
+// Alpha is not requested, so libheif drops it and leaves the colours as they are. libheif's
+// image and the image's pixels exist at once, so both must fit the image's share.
+HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, MetadataBytes& icc) {
+    heif_image_handle* raw = nullptr;
+    if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
+        return nullptr;
+    const HeifHandlePtr handle(raw);
+    if (!ImageSizeAllowed(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw))) {
+        NoteImageFailure(PixelLimitFailure);
+        return nullptr;
+    }
+    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(raw);
+    const std::size_t profileBytes = heif_image_handle_get_raw_color_profile_size(raw);
+    if ((profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) &&
+        profileBytes > 0) {
+        icc.resize(profileBytes);
+        if (!HeifOk(heif_image_handle_get_raw_color_profile(raw, icc.data())))
+            icc.clear();
+    }
+    const bool deep = heif_image_handle_get_luma_bits_per_pixel(raw) > 8 ||
+                      heif_image_handle_get_chroma_bits_per_pixel(raw) > 8;
+    const std::size_t pixels =
+        PixelBufferBytes(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
+    const std::size_t decoded = deep ? 2 * pixels : pixels;
+    if (!(memory = ReserveDecoderMemory(decoded, pixels)))
+        return nullptr;
+    const std::unique_ptr<heif_decoding_options, OptionsFree> options(
+        heif_decoding_options_alloc());
+    heif_image* image = nullptr;
+    const heif_error error = heif_decode_image(
+        raw, &image, heif_colorspace_RGB,
+        deep ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB, options.get());
+    return HeifOk(error) ? HeifImagePtr(image) : nullptr;
+}
+
+void Release() {
+    state = HeifState{};
+}
+
+int Probe(std::FILE* file, const char*) {
+    Release();
+    struct stat info {};
+    if (!LooksLikeHeif(file) || fstat(fileno(file), &info) != 0)
+        return 0;
+    std::rewind(file);
+    FileReader source{file, info.st_size};
+    const HeifContextPtr context(heif_context_alloc());
+    if (!context)
+        return 0;
+    heif_context_set_maximum_image_size_limit(context.get(), MaxSide);
+    // Images of a run are decoded side by side already; grid tiles need no threads of their own.
+    heif_context_set_max_decoding_threads(context.get(), 0);
+    if (!HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
+        return 0;
+    MemoryReservation memory;
+    MetadataBytes icc;
+    HeifImagePtr image = DecodePrimary(context.get(), memory, icc);
+    if (!image)
+        return 0;
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    if (!ImageSizeAllowed(width, height))
+        return 0;
+    state.memory = std::move(memory);
+    state.image = std::move(image);
+    state.icc = std::move(icc);
+    state.width = width;
+    state.height = height;
+    return 1;
+}
+
+void CopyEightBits(const std::uint8_t* in, int inStride, std::uint8_t* buffer, std::size_t stride) {
+    for (std::int32_t y = 0; y < state.height; ++y, in += inStride) {
+        std::uint8_t* out = buffer + y * stride;
+        for (std::int32_t x = 0; x < state.width; ++x, out += 3) {
+            out[0] = in[3 * x + 2];
+            out[1] = in[3 * x + 1];
+            out[2] = in[3 * x];
+        }
+    }
+}
+
+// Samples of 9 to 16 bits become the nearest 8-bit level.
+void CopyDeepBits(const std::uint8_t* in, int inStride, int bits, std::uint8_t* buffer,
+                  std::size_t stride) {
+    const std::uint32_t most = (std::uint32_t{1} << bits) - 1;
+    std::vector<std::uint8_t> level(most + 1);
+    for (std::uint32_t v = 0; v <= most; ++v)
+        level[v] = static_cast<std::uint8_t>((v * 255 + most / 2) / most);
+    const auto sample = [&](const std::uint8_t* at) { return level[(at[0] | at[1] << 8) & most]; };
+    for (std::int32_t y = 0; y < state.height; ++y, in += inStride) {
+        std::uint8_t* out = buffer + y * stride;
+        for (std::int32_t x = 0; x < state.width; ++x, out += 3) {
+            out[0] = sample(in + 6 * x + 4);
+            out[1] = sample(in + 6 * x + 2);
+            out[2] = sample(in + 6 * x);
+        }
+    }
+}
+
+void Decode(std::uint8_t* buffer, std::size_t stride) {
+    heif_image* image = state.image.get();
+    int inStride = 0;
+    const std::uint8_t* in =
+        image != nullptr ? heif_image_get_plane_readonly(image, heif_channel_interleaved, &inStride)
+                         : nullptr;
+    if (in != nullptr) {
+        const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
+        if (bits > 8)
+            CopyDeepBits(in, inStride, bits, buffer, stride);
+        else
+            CopyEightBits(in, inStride, buffer, stride);
+    }
+    Release();
+}
+
+// libheif has applied the file's rotation and mirroring already; an EXIF orientation inside a
+// HEIF file describes the stored picture and must not turn it again, so only the colour profile
+// is told.
+void Describe(ImageMetadata& found) {
+    found.Icc = std::move(state.icc);
+}
+
+std::int32_t ProbedWidth() {
+    return state.width;
+}
+
+std::int32_t ProbedHeight() {
+    return state.height;
+}
+
+} // namespace
+
+// The whole decode happens in Probe: libheif decodes an image completely or not at all, so a
+// file it cannot decode is refused instead of loading black. The table refuses a second
+// registration of the same entry points.
+void RegisterHeifDecoder() {
+    heif_init(nullptr);
+    static constexpr ImageDecoder HeifDecoder{Probe,        Decode,  ProbedWidth,
+                                              ProbedHeight, Release, Describe};
+    RegisterDecoder(HeifDecoder);
+}
+
+} // namespace bildorax

@@ -1,0 +1,152 @@
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/FileBytes.h"
+#include "codec/metadata/ExifBlock.h"
+#include "codec/metadata/ImageMetadata.h"
+
+#include <cstring>
+#include <memory>
+#include <vector>
+#include <webp/decode.h>
+#include <webp/demux.h>
+
+namespace bildorax {
+namespace {
+
+constexpr std::size_t HeaderBytes = 12;
+
+struct DemuxDelete {
+    void operator()(WebPDemuxer* demux) const { WebPDemuxDelete(demux); }
+};
+struct DecoderDelete {
+    void operator()(WebPIDecoder* decoder) const { WebPIDelete(decoder); }
+};
+
+// What Decode needs of the first frame: its coded bytes (within `file`), and where it lies on
+// the canvas, which may be larger for an animation.
+struct WebpState {
+    std::vector<std::uint8_t> file;
+    std::unique_ptr<WebPDemuxer, DemuxDelete> demux;
+    const std::uint8_t* frame = nullptr;
+    std::size_t frameBytes = 0;
+    int x = 0;
+    int y = 0;
+    int frameWidth = 0;
+    int frameHeight = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+thread_local std::unique_ptr<WebpState> state;
+
+bool StartsWithWebpHeader(std::FILE* file) {
+    unsigned char head[HeaderBytes];
+    return std::fread(head, 1, sizeof head, file) == sizeof head &&
+           std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+}
+
+// The first frame (the image itself when the file is not animated) as far as the file holds
+// it; the canvas must fit the layer before anything is decoded.
+bool FindFirstFrame(WebpState& s) {
+    const WebPData data{s.file.data(), s.file.size()};
+    WebPDemuxState progress = WEBP_DEMUX_PARSE_ERROR;
+    s.demux.reset(WebPDemuxPartial(&data, &progress));
+    if (!s.demux || progress < WEBP_DEMUX_PARSED_HEADER)
+        return false;
+    s.width = static_cast<std::int32_t>(WebPDemuxGetI(s.demux.get(), WEBP_FF_CANVAS_WIDTH));
+    s.height = static_cast<std::int32_t>(WebPDemuxGetI(s.demux.get(), WEBP_FF_CANVAS_HEIGHT));
+    if (!ImageSizeAllowed(s.width, s.height))
+        return false;
+    WebPIterator frame{};
+    if (WebPDemuxGetFrame(s.demux.get(), 1, &frame) == 0)
+        return false;
+    s.frame = frame.fragment.bytes;
+    s.frameBytes = frame.fragment.size;
+    s.x = frame.x_offset;
+    s.y = frame.y_offset;
+    s.frameWidth = frame.width;
+    s.frameHeight = frame.height;
+    WebPDemuxReleaseIterator(&frame);
+    // A frame whose own header cannot be read has nothing to decode.
+    WebPBitstreamFeatures features{};
+    return WebPGetFeatures(s.frame, s.frameBytes, &features) == VP8_STATUS_OK &&
+           features.width == s.frameWidth && features.height == s.frameHeight &&
+           s.x + s.frameWidth <= s.width && s.y + s.frameHeight <= s.height;
+}
+
+void Release() {
+    state.reset();
+}
+
+int Probe(std::FILE* file, const char*) {
+    Release();
+    if (!StartsWithWebpHeader(file))
+        return 0;
+    std::unique_ptr<WebpState> s(new (std::nothrow) WebpState);
+    if (!s)
+        return 0;
+    std::rewind(file);
+    // The RIFF size field is 32 bits; no image the layer can hold needs more than its pixels.
+    s->file = ReadUpTo(file, MaxImageBytes);
+    if (!FindFirstFrame(*s))
+        return 0;
+    state = std::move(s);
+    return 1;
+}
+
+// The frame goes straight into its place on the black canvas, colours as stored and alpha
+// dropped; an animation's first frame is drawn on nothing, as every animation starts. Data that
+// breaks off or goes wrong leaves the rows not yet decoded black.
+void Decode(std::uint8_t* buffer, std::size_t stride) {
+    if (state) {
+        const WebpState& s = *state;
+        std::uint8_t* origin = buffer + s.y * stride + 3 * static_cast<std::size_t>(s.x);
+        const std::size_t bytes = (s.frameHeight - 1) * stride + 3 * std::size_t(s.frameWidth);
+        const std::unique_ptr<WebPIDecoder, DecoderDelete> decoder(
+            WebPINewRGB(MODE_BGR, origin, bytes, static_cast<int>(stride)));
+        if (decoder)
+            WebPIUpdate(decoder.get(), s.frame, s.frameBytes);
+    }
+    Release();
+}
+
+// The payload of the file's first chunk named `fourcc`, empty when there is none.
+MetadataBytes Chunk(const char* fourcc) {
+    WebPChunkIterator chunk{};
+    if (!state || WebPDemuxGetChunk(state->demux.get(), fourcc, 1, &chunk) == 0)
+        return {};
+    MetadataBytes bytes(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    WebPDemuxReleaseChunkIterator(&chunk);
+    return bytes;
+}
+
+// The EXIF chunk holds the block from its byte order mark on; some writers put JPEG's
+// "Exif\0\0" before it.
+void Describe(ImageMetadata& found) {
+    found.Icc = Chunk("ICCP");
+    found.Exif = Chunk("EXIF");
+    found.Xmp = Chunk("XMP ");
+    constexpr std::uint8_t ExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};
+    if (found.Exif.size() >= sizeof ExifHeader &&
+        std::memcmp(found.Exif.data(), ExifHeader, sizeof ExifHeader) == 0)
+        found.Exif.erase(found.Exif.begin(), found.Exif.begin() + sizeof ExifHeader);
+    found.Orientation = ExifOrientation(found.Exif.data(), found.Exif.size());
+}
+
+std::int32_t ProbedWidth() {
+    return state ? state->width : 0;
+}
+
+std::int32_t ProbedHeight() {
+    return state ? state->height : 0;
+}
+
+} // namespace
+
+// The table refuses a second registration of the same entry points.
+void RegisterWebpDecoder() {
+    static constexpr ImageDecoder WebpDecoder{Probe,        Decode,  ProbedWidth,
+                                              ProbedHeight, Release, Describe};
+    RegisterDecoder(WebpDecoder);
+}
+
+} // namespace bildorax

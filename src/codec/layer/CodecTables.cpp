@@ -1,0 +1,78 @@
+#include "codec/layer/CodecTables.h"
+
+#include "codec/layer/AtomicFile.h"
+
+#include <array>
+
+namespace bildorax {
+namespace {
+
+struct DecoderTable {
+    std::array<ImageDecoder, CodecTableCapacity> entries{};
+    int count = 0;
+} decoderTable;
+
+struct EncoderTable {
+    std::array<ImageEncoder, CodecTableCapacity> entries{};
+    int count = 0;
+} encoderTable;
+
+bool SameDecoder(const ImageDecoder& a, const ImageDecoder& b) {
+    return a.Probe == b.Probe && a.Decode == b.Decode;
+}
+
+} // namespace
+
+void InitDecoderTable() {
+    decoderTable.count = 0;
+}
+
+int RegisterDecoder(const ImageDecoder& decoder) {
+    if (decoderTable.count == CodecTableCapacity)
+        return 0;
+    for (int i = 0; i < decoderTable.count; ++i)
+        if (SameDecoder(decoderTable.entries[i], decoder))
+            return 0;
+    decoderTable.entries[decoderTable.count++] = decoder;
+    return 1;
+}
+
+int RegisterEncoder(const ImageEncoder& encoder) {
+    if (encoderTable.count == CodecTableCapacity)
+        return 0;
+    for (int i = 0; i < encoderTable.count; ++i)
+        if (encoderTable.entries[i].Encode == encoder.Encode)
+            return 0;
+    encoderTable.entries[encoderTable.count++] = encoder;
+    return 1;
+}
+
+int DecoderCount() {
+    return decoderTable.count;
+}
+
+const ImageDecoder& DecoderAt(int index) {
+    return decoderTable.entries[index];
+}
+
+const ImageEncoder* FindEncoder(FormatTag tag) {
+    for (int i = 0; i < encoderTable.count; ++i)
+        if (encoderTable.entries[i].Tag == tag)
+            return &encoderTable.entries[i];
+    return nullptr;
+}
+
+int DispatchEncoder(const char* path, const std::uint8_t* pixels, FormatTag tag, std::int32_t width,
+                    std::int32_t height, std::size_t stride, int quality,
+                    const ImageMetadata* kept) {
+    const ImageEncoder* encoder = FindEncoder(tag);
+    if (encoder == nullptr)
+        return 0;
+    const bool keeping = kept != nullptr && kept->HasBlocks() && encoder->EncodeKeeping != nullptr;
+    return WriteFileAtomically(path, [&](std::FILE* out) {
+        return (keeping ? encoder->EncodeKeeping(out, pixels, width, height, stride, quality, *kept)
+                        : encoder->Encode(out, pixels, width, height, stride, quality)) != 0;
+    });
+}
+
+} // namespace bildorax

@@ -1,0 +1,83 @@
+#pragma once
+// The plug-in tables through which files are read and written. Filled once at start-up, read
+// by any thread afterwards.
+
+#include "codec/layer/ImageLayer.h"
+#include "codec/metadata/ImageMetadata.h"
+
+#include <cstdint>
+#include <cstdio>
+
+namespace bildorax {
+
+// A reader of one file format. Probe keeps what Decode needs in per-thread state of its own;
+// after an accepting Probe, exactly one of Decode or Release is called, and either frees it.
+struct ImageDecoder {
+    // Non-zero when the decoder takes the file. `file` is open for binary reading and positioned
+    // at its first byte; `path` is the file's full path.
+    int (*Probe)(std::FILE* file, const char* path);
+    // Fills the rows of the accepted image, top row first, into a black buffer of `stride`-byte
+    // rows, and releases the decoder's state. Rows it cannot decode stay black.
+    void (*Decode)(std::uint8_t* buffer, std::size_t stride);
+    std::int32_t (*ProbedWidth)();
+    std::int32_t (*ProbedHeight)();
+    // Releases the state of an accepting Probe whose image will not be decoded.
+    void (*Release)();
+    // What the accepted file says beside its pixels, called between Probe and Decode; nullptr
+    // for formats that carry nothing of the kind. Decode then delivers the pixels as stored.
+    void (*Describe)(ImageMetadata& found) = nullptr;
+    // Probe for readers that can decode at a reduced scale, which follow the options' shrink
+    // target; ProbedWidth and ProbedHeight then give the size delivered. nullptr for readers
+    // that cannot, which are probed with Probe.
+    int (*ProbeScaled)(std::FILE* file, const char* path, const ReadOptions& options) = nullptr;
+};
+
+// A writer of one file format. Encode writes the rows (top row first, `stride` bytes apart,
+// B,G,R pixels) to `out` and returns 1 on success, 0 on failure; it never closes `out`.
+struct ImageEncoder {
+    FormatTag Tag;
+    int (*Encode)(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                  std::int32_t height, std::size_t stride, int quality);
+    // Writes like Encode and carries `kept` into the file; nullptr for formats that carry
+    // nothing of it.
+    int (*EncodeKeeping)(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                         std::int32_t height, std::size_t stride, int quality,
+                         const ImageMetadata& kept) = nullptr;
+};
+
+inline constexpr int CodecTableCapacity = 100;
+
+void InitDecoderTable();
+// Appends to the table; returns 0 (and changes nothing) when the table is full or the same
+// record is already in it.
+int RegisterDecoder(const ImageDecoder& decoder);
+int RegisterEncoder(const ImageEncoder& encoder);
+
+int DecoderCount();
+const ImageDecoder& DecoderAt(int index);
+// The first registered encoder with the tag, or nullptr.
+const ImageEncoder* FindEncoder(FormatTag tag);
+
+// Writes through the first encoder with the tag, carrying `kept` where it can; 0, and no file
+// touched, when none has it.
+int DispatchEncoder(const char* path, const std::uint8_t* pixels, FormatTag tag, std::int32_t width,
+                    std::int32_t height, std::size_t stride, int quality,
+                    const ImageMetadata* kept = nullptr);
+
+// Each fills its codec's record and registers it; a second call does nothing.
+void RegisterJpegDecoder();
+void RegisterJpegEncoder();
+void RegisterPngDecoder();
+void RegisterPngEncoder();
+void RegisterTiffDecoder();
+void RegisterTgaDecoder();
+void RegisterHeifDecoder();
+void RegisterWebpDecoder();
+void RegisterWebpEncoder();
+void RegisterAvifEncoder();
+
+// The BMP reader is not a table entry: ReadImageFile hands every file that starts with "BM" to
+// it and to nothing else.
+extern const ImageDecoder BmpDecoder;
+
+} // namespace bildorax

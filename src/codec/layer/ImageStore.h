@@ -1,0 +1,27 @@
+#pragma once
+// The per-thread registry of images, shared by the layer's reading, resizing and writing code.
+
+#include "codec/layer/ImageLayer.h"
+#include "codec/layer/PixelBuffer.h"
+#include "codec/metadata/ImageMetadata.h"
+
+namespace bildorax {
+
+struct ImageRecord {
+    Image handle = 0;
+    PixelBuffer pixels;
+    // What the file said beside its pixels, for the writer to carry on; empty unless it was
+    // read with ReadOptions::KeepMetadata.
+    ImageMetadata kept;
+};
+
+// The live record of a handle on this thread, or nullptr.
+ImageRecord* LookupImage(Image image);
+
+// Registers the pixels as a new image and makes it current.
+Image AdoptPixels(PixelBuffer pixels);
+
+// Makes the record current without any other change.
+void MakeCurrent(const ImageRecord& record);
+
+} // namespace bildorax

@@ -1,0 +1,154 @@
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageFailure.h"
+#include "codec/layer/ImageStore.h"
+#include "codec/metadata/ExifBlock.h"
+#include "codec/pixels/ColourProfile.h"
+#include "codec/pixels/Orientation.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace bildorax {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Icon and cursor files (reserved 0, type 1 or 2, at least one entry) have no reader here; the
+// check keeps a cursor, whose third byte is 2, from being taken for a TGA file. A TGA file can
+// start the same way (no identification, no colour map, a colour map length), so only a file
+// whose first directory entry is sound (reserved byte 0, its image inside the file, after the
+// directory) counts as an icon or cursor, and any other goes on to the readers.
+bool LooksLikeIconOrCursor(std::FILE* file) {
+    unsigned char head[22] = {};
+    std::rewind(file);
+    if (std::fread(head, 1, sizeof head, file) != sizeof head || head[0] != 0 || head[1] != 0 ||
+        (head[2] != 1 && head[2] != 2) || head[3] != 0)
+        return false;
+    const auto word = [&](int at) {
+        return std::uint32_t{head[at]} | std::uint32_t{head[at + 1]} << 8 |
+               std::uint32_t{head[at + 2]} << 16 | std::uint32_t{head[at + 3]} << 24;
+    };
+    const std::uint64_t entries = head[4] | head[5] << 8;
+    const std::uint64_t size = word(14);
+    const std::uint64_t offset = word(18);
+    struct stat info {};
+    return entries != 0 && head[9] == 0 && offset >= 6 + 16 * entries &&
+           fstat(fileno(file), &info) == 0 &&
+           offset + size <= static_cast<std::uint64_t>(info.st_size);
+}
+
+// The photo step between decoding and the rest of the run: the pixels as the options want them.
+// A kept profile must describe B,G,R pixels; any other is applied (or dropped) like an unkept one.
+bool PreparePhoto(PixelBuffer& pixels, ImageMetadata& found, const ReadOptions& options) {
+    if (!options.KeepMetadata || !IsRgbProfile(found.Icc)) {
+        if (options.ToSrgb)
+            ConvertToSrgb(pixels, found.Icc);
+        found.Icc.clear();
+    }
+    if (!options.Upright || found.Orientation == 1)
+        return true;
+    if (!TurnUpright(pixels, found.Orientation))
+        return false;
+    SetExifNumber(found.Exif.data(), found.Exif.size(), ExifOrientationTag, 1);
+    return true;
+}
+
+int Probe(const ImageDecoder& decoder, std::FILE* file, const char* path,
+          const ReadOptions& options) {
+    if (options.ShrinkTarget && decoder.ProbeScaled != nullptr)
+        return decoder.ProbeScaled(file, path, options);
+    return decoder.Probe(file, path);
+}
+
+// Runs the first decoder of `decoders` that accepts the file into a new image.
+Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
+             const ReadOptions& options) {
+    // A reader that recognises the file but refuses it says why; when none does, no reader knew
+    // the file.
+    NoteImageFailure({});
+    for (int i = 0; i < count; ++i) {
+        const ImageDecoder& decoder = *decoders[i];
+        std::rewind(file);
+        if (Probe(decoder, file, path, options) == 0)
+            continue;
+        PixelBuffer pixels = PixelBuffer::Allocate(decoder.ProbedWidth(), decoder.ProbedHeight());
+        if (!pixels) {
+            NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())
+                                 ? "out of memory"
+                                 : PixelLimitFailure);
+            decoder.Release();
+            return 0;
+        }
+        ImageMetadata found;
+        if (decoder.Describe != nullptr)
+            decoder.Describe(found);
+        decoder.Decode(pixels.data(), pixels.stride());
+        if (!PreparePhoto(pixels, found, options)) {
+            NoteImageFailure("out of memory");
+            return 0;
+        }
+        const Image image = AdoptPixels(std::move(pixels));
+        if (options.KeepMetadata)
+            LookupImage(image)->kept = std::move(found);
+        return image;
+    }
+    if (ImageFailureReason().empty())
+        NoteImageFailure("not an image file");
+    return 0;
+}
+
+// The file for reading, provided it is a regular file. Opening never waits: a FIFO put where an
+// image was found opens at once and is then refused like a folder or a device.
+FilePtr OpenRegularFile(const char* path) {
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        NoteImageFailure(SystemFailure("cannot read", errno));
+        return nullptr;
+    }
+    struct stat info {};
+    std::FILE* file = nullptr;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode))
+        file = fdopen(fd, "rb");
+    else
+        NoteImageFailure("not a regular file");
+    if (file == nullptr)
+        close(fd);
+    return FilePtr(file);
+}
+
+} // namespace
+
+Image ReadImageFile(const char* path, const ReadOptions& options) {
+    if (path == nullptr || *path == '\0')
+        return 0;
+    FilePtr file = OpenRegularFile(path);
+    if (!file)
+        return 0;
+    unsigned char head[2] = {};
+    const std::size_t length = std::fread(head, 1, sizeof head, file.get());
+
+    if (length == 2 && head[0] == 'B' && head[1] == 'M') {
+        const ImageDecoder* bmp[] = {&BmpDecoder};
+        return Decode(file.get(), path, bmp, 1, options);
+    }
+    if (LooksLikeIconOrCursor(file.get())) {
+        NoteImageFailure("icon and cursor files are not read");
+        return 0;
+    }
+
+    const ImageDecoder* decoders[CodecTableCapacity];
+    const int count = DecoderCount();
+    for (int i = 0; i < count; ++i)
+        decoders[i] = &DecoderAt(i);
+    return Decode(file.get(), path, decoders, count, options);
+}
+
+} // namespace bildorax

@@ -1,0 +1,27 @@
+#include "codec/layer/ImageStore.h"
+#include "codec/pixels/Resampler.h"
+
+namespace bildorax {
+
+Image ScaleImage(Image image, std::int32_t width, std::int32_t height) {
+    ImageRecord* record = LookupImage(image);
+    if (record == nullptr || !record->pixels)
+        return 0;
+    PixelBuffer& pixels = record->pixels;
+    if (width == pixels.width() && height == pixels.height())
+        return image;
+    // A side of 0 or below, or a buffer over the cap, cannot be made: the image stays as it was,
+    // so the caller fails it instead of writing it at its old size.
+    PixelBuffer scaled = PixelBuffer::Allocate(width, height);
+    if (!scaled)
+        return 0;
+    const ConstPixelRows from{pixels.data(), pixels.width(), pixels.height(), pixels.stride()};
+    const PixelRows to{scaled.data(), scaled.width(), scaled.height(), scaled.stride()};
+    if (!Resample(from, to))
+        return 0;
+    pixels = std::move(scaled);
+    MakeCurrent(*record);
+    return image;
+}
+
+} // namespace bildorax

@@ -1,0 +1,41 @@
+#include "codec/formats/bmp/BmpWriter.h"
+#include "codec/layer/AtomicFile.h"
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageStore.h"
+#include "codec/metadata/ExifBlock.h"
+
+namespace bildorax {
+
+namespace {
+
+// EXIF names the picture's size in up to four places; a kept block says the written size.
+void SizeExif(MetadataBytes& exif, std::int32_t width, std::int32_t height) {
+    for (const std::uint16_t tag : {ExifImageWidthTag, ExifPixelXDimensionTag})
+        SetExifNumber(exif.data(), exif.size(), tag, static_cast<std::uint32_t>(width));
+    for (const std::uint16_t tag : {ExifImageLengthTag, ExifPixelYDimensionTag})
+        SetExifNumber(exif.data(), exif.size(), tag, static_cast<std::uint32_t>(height));
+}
+
+} // namespace
+
+bool WriterKeepsMetadata(FormatTag formatTag) {
+    const ImageEncoder* encoder = FindEncoder(formatTag);
+    return encoder != nullptr && encoder->EncodeKeeping != nullptr;
+}
+
+int WriteImageFile(Image image, const char* path, FormatTag formatTag, int quality) {
+    ImageRecord* record = LookupImage(image);
+    if (record == nullptr || path == nullptr || *path == '\0')
+        return 0;
+    const PixelBuffer& pixels = record->pixels;
+    if (formatTag != BmpFormatTag) {
+        SizeExif(record->kept.Exif, pixels.width(), pixels.height());
+        return DispatchEncoder(path, pixels.data(), formatTag, pixels.width(), pixels.height(),
+                               pixels.stride(), quality, &record->kept);
+    }
+    return WriteFileAtomically(path, [&](std::FILE* out) {
+        return WriteBmp(out, pixels.data(), pixels.width(), pixels.height(), pixels.stride());
+    });
+}
+
+} // namespace bildorax

@@ -1,0 +1,70 @@
+#include "codec/layer/PixelMemory.h"
+
+#include <algorithm>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace bildorax::test {
+namespace {
+
+bool AllZero(const PixelBlock& block, std::size_t size) {
+    return std::all_of(block.bytes, block.bytes + size, [](std::uint8_t b) { return b == 0; });
+}
+
+// Runs `body` on a thread of its own, which starts without spare blocks.
+template <typename Body> void OnFreshThread(Body body) {
+    std::thread thread(body);
+    thread.join();
+}
+
+// Sizes on both sides of the 2 MiB from which a block gets a mapping of its own, and the buffer
+// of a 2560 x 1600 photo, which is no whole number of pages.
+class PixelMemoryTest : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(PixelMemoryTest, FreshBlocksAreZeroedAndWritableToTheirCapacity) {
+    OnFreshThread([size = GetParam()] {
+        const PixelBlock block = TakePixelBlock(size);
+        ASSERT_NE(block.bytes, nullptr);
+        EXPECT_GE(block.capacity, size);
+        EXPECT_TRUE(AllZero(block, size));
+        std::memset(block.bytes, 0xAB, block.capacity);
+        GiveBackPixelBlock(block);
+    });
+}
+
+TEST_P(PixelMemoryTest, AGivenBackBlockServesTheThreadsNextRequestZeroedAgain) {
+    OnFreshThread([size = GetParam()] {
+        const PixelBlock first = TakePixelBlock(size);
+        ASSERT_NE(first.bytes, nullptr);
+        std::memset(first.bytes, 0xCD, first.capacity);
+        GiveBackPixelBlock(first);
+        for (const std::size_t again : {size, size / 2 + 1}) {
+            const PixelBlock block = TakePixelBlock(again);
+            EXPECT_EQ(block.bytes, first.bytes);
+            EXPECT_TRUE(AllZero(block, again));
+            std::memset(block.bytes, 0xCD, block.capacity);
+            GiveBackPixelBlock(block);
+        }
+    });
+}
+
+TEST_P(PixelMemoryTest, BlocksMayBeGivenBackOnAnotherThread) {
+    const std::size_t size = GetParam();
+    PixelBlock block = TakePixelBlock(size);
+    ASSERT_NE(block.bytes, nullptr);
+    // The other thread keeps it as a spare and frees it when it ends.
+    OnFreshThread([block] { GiveBackPixelBlock(block); });
+    block = TakePixelBlock(size);
+    ASSERT_NE(block.bytes, nullptr);
+    EXPECT_TRUE(AllZero(block, size));
+    GiveBackPixelBlock(block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PixelMemoryTest,
+                         testing::Values(std::size_t{1}, std::size_t{4096},
+                                         (std::size_t{2} << 20) - 1, std::size_t{2} << 20,
+                                         std::size_t{7680} * 1601));
+
+} // namespace
+} // namespace bildorax::test
