@@ -30,7 +30,7 @@ public:
         : settings_(settings), table_(table), plan_(plan), flag_(flag), token_(token),
           observer_(observer), count_(static_cast<std::int32_t>(plan.Images.size())),
           done_(plan.Images.size()), outputTaken_(plan.OutputFileCount),
-          log_(settings.ErrorLogPath, settings.Clock) {}
+          log_(settings.ErrorLogPath, settings.Clock), folders_(settings.TargetDirectory) {}
 
     // One worker: takes the next image until the list is done or the run is cancelled.
     void Work() {
@@ -93,7 +93,7 @@ private:
         turn_.notify_all();
     }
 
-    void Settle(const PlannedImage& image, bool taken, ImageOutcome& outcome) const {
+    void Settle(const PlannedImage& image, bool taken, ImageOutcome& outcome) {
         if (image.Writer == NoEntry)
             outcome.Reason = "no writer for its format, which is to be kept";
         else if (image.Refused != Refusal::None)
@@ -103,7 +103,7 @@ private:
         else if (settings_.SkipExisting && OutputUpToDate(outcome))
             outcome.Result = ImageResult::Skipped;
         else
-            ConvertImage(image, settings_, outcome);
+            ConvertImage(image, settings_, folders_, outcome);
     }
 
     void CommitReady() {
@@ -148,6 +148,7 @@ private:
     std::int32_t committed_ = 0;
     std::int32_t failures_ = 0;
     ErrorLog log_;
+    OutputFolders folders_;
 };
 
 } // namespace

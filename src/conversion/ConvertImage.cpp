@@ -1,12 +1,11 @@
 #include "ConvertImage.h"
 
 #include "ResizeTarget.h"
-#include "codec/layer/ImageFailure.h"
 #include "codec/layer/ImageLayer.h"
 
-#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace bildorax {
 namespace {
@@ -63,41 +62,32 @@ std::uint64_t FileSize(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
-// Makes the folders of `output` below the target folder, which exists. Empty when they are
-// there, else why not. Another job may be making the same folder at the same time.
-std::string MakeOutputFolders(const std::string& targetDirectory, const std::string& output) {
-    for (auto slash = output.find('/', targetDirectory.size()); slash != std::string::npos;
-         slash = output.find('/', slash + 1)) {
-        const std::string folder = output.substr(0, slash);
-        if (mkdir(folder.c_str(), 0777) == 0)
-            continue;
-        const int error = errno;
-        struct stat info {};
-        if (error == EEXIST && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-            continue;
-        return SystemFailure(("cannot make folder " + folder).c_str(),
-                             error == EEXIST ? ENOTDIR : error);
-    }
-    return {};
-}
-
+// A kept tree's output is written relative to its folder's descriptor, which was entered
+// without following links.
 std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionSettings& settings,
-                        const std::string& output) {
-    if (settings.KeepTree) {
-        std::string reason = MakeOutputFolders(settings.TargetDirectory, output);
-        if (!reason.empty())
-            return reason;
-    }
-    if (WriteImageFile(image, output.c_str(), TagOf(plan.Writer, settings.Lossless),
-                       QualityFor(plan.Writer, settings)) == 0)
-        return ImageFailureReason();
-    return {};
+                        const std::string& output, OutputFolders& folders) {
+    const FormatTag tag = TagOf(plan.Writer, settings.Lossless);
+    const int quality = QualityFor(plan.Writer, settings);
+    if (!settings.KeepTree)
+        return WriteImageFile(image, output.c_str(), tag, quality) != 0 ? std::string()
+                                                                        : ImageFailureReason();
+    const std::string_view relative = std::string_view(output).substr(
+        settings.TargetDirectory.size(), output.rfind('/') + 1 - settings.TargetDirectory.size());
+    std::string reason;
+    const int folder = folders.Enter(relative, reason);
+    if (folder < 0)
+        return reason;
+    const std::string name = output.substr(output.rfind('/') + 1);
+    if (WriteImageFileAt(image, folder, name.c_str(), tag, quality) == 0)
+        reason = ImageFailureReason();
+    close(folder);
+    return reason;
 }
 
 } // namespace
 
 void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
-                  ImageOutcome& outcome) {
+                  OutputFolders& folders, ImageOutcome& outcome) {
     outcome.Result = ImageResult::Failed;
     outcome.SourceBytes = FileSize(outcome.SourcePath);
     ReadOptions options;
@@ -119,7 +109,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
     if (settings.Resize)
         outcome.Reason = Resize(loaded, settings, target);
     if (outcome.Reason.empty())
-        outcome.Reason = WriteOutput(loaded, image, settings, outcome.OutputPath);
+        outcome.Reason = WriteOutput(loaded, image, settings, outcome.OutputPath, folders);
     if (!outcome.Reason.empty())
         return;
     outcome.Result = ImageResult::Written;

@@ -1,6 +1,7 @@
 // bildorax-batch as built, run on real photos in scratch folders.
 
 #include "BatchCommand.h"
+#include "codec/layer/AtomicFile.h"
 
 #include <algorithm>
 #include <csignal>
@@ -194,7 +195,8 @@ std::set<std::string> Temporaries(const fs::path& folder) {
 }
 
 // A killed run cannot remove its temporary files; the next run into the folder removes those
-// whose process is gone, and nothing else.
+// of this machine whose process is gone or that an earlier boot left, and another machine's
+// only once they are a day old, for that machine may still be writing them. Nothing else.
 TEST_F(BatchCommand, ANewRunRemovesTheTemporariesOfAKilledOne) {
     WriteBmpImage(Src() / "big0.bmp", 1200, 1200);
     for (int i = 1; i < 20; ++i)
@@ -208,20 +210,35 @@ TEST_F(BatchCommand, ANewRunRemovesTheTemporariesOfAKilledOne) {
     if (gone == 0)
         _exit(0);
     waitpid(gone, nullptr, 0);
-    const std::set<std::string> kept = {".bildorax-" + std::to_string(getpid()) + "-0.part",
-                                        ".bildorax-x-1.part", "a.bildorax-1-1.part",
-                                        ".bildorax-" + std::to_string(gone) + "-1.part.jpg"};
-    for (const std::string& name : kept)
-        WriteBytes(Out() / name, {'k'});
-    WriteBytes(Out() / (".bildorax-" + std::to_string(gone) + "-3.part"), {'x'});
+    const std::string self = TemporaryOwnerKey();
+    const std::string host = self.substr(0, self.find('-'));
+    const std::string otherBoot = host + "-0123456789abcdef";
+    const std::string otherHost = "0123456789abcdef" + self.substr(self.find('-'));
+    const auto name = [](const std::string& key, pid_t pid, int n) {
+        return ".bildorax-" + key + "-" + std::to_string(pid) + "-" + std::to_string(n) + ".part";
+    };
+    const std::set<std::string> kept = {
+        name(self, getpid(), 0),           name(otherHost, gone, 1),
+        ".bildorax-" + self + "-x-1.part", ".bildorax-" + std::to_string(gone) + "-1.part",
+        "a" + name(self, gone, 1),         name(self, gone, 1) + ".jpg"};
+    const std::set<std::string> removed = {name(self, gone, 3), name(otherBoot, getpid(), 4),
+                                           name(otherHost, gone, 5)};
+    for (const std::string& file : kept)
+        WriteBytes(Out() / file, {'k'});
+    for (const std::string& file : removed)
+        WriteBytes(Out() / file, {'x'});
+    SetModified(Out() / name(otherHost, gone, 5),
+                std::time(nullptr) - ForeignTemporaryHours * 3600 - 60);
+    SetModified(Out() / name(otherHost, gone, 1),
+                std::time(nullptr) - ForeignTemporaryHours * 3600 + 600);
 
     const ProgramRun run = Batch({"--type", "jpeg", Src().string(), Out().string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     std::set<std::string> expected;
-    for (const std::string& name : kept) {
-        EXPECT_TRUE(fs::exists(Out() / name)) << name;
-        if (name.ends_with(".part"))
-            expected.insert(name);
+    for (const std::string& file : kept) {
+        EXPECT_TRUE(fs::exists(Out() / file)) << file;
+        if (file.ends_with(".part"))
+            expected.insert(file);
     }
     EXPECT_EQ(Temporaries(Out()), expected);
 }

@@ -2,8 +2,9 @@
 // rerun that skips what is done.
 
 #include "BatchCommand.h"
+#include "codec/layer/AtomicFile.h"
 
-#include <utime.h>
+#include <sys/wait.h>
 
 namespace bildorax {
 namespace {
@@ -15,11 +16,6 @@ std::set<std::string> TreeNames(const fs::path& root) {
     for (const auto& [name, bytes] : Tree(root))
         names.insert(name);
     return names;
-}
-
-void SetModified(const fs::path& path, std::time_t when) {
-    const utimbuf times{when, when};
-    ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
 }
 
 class BatchCollection : public BatchCommand {
@@ -76,6 +72,57 @@ TEST_F(BatchCollection, AFolderThatCannotBeMadeFailsOnlyItsImages) {
                                       "/Urlaub: not a directory"))
         << run.Err;
     EXPECT_EQ(FailedSources(run.Out).size(), 2u) << run.Out;
+}
+
+// A link planted in the target tree, to a folder or a file, never leads an output outside it:
+// the images behind it fail with the reason, and what the link points at stays as it was.
+TEST_F(BatchCollection, KeepTreeFollowsNoLinkInTheTargetTree) {
+    const fs::path outside = dir_.path() / "outside";
+    fs::create_directory(outside);
+    WriteBytes(outside / "ColorfulCups.jpg", {'m', 'i', 'n', 'e'});
+    WriteBytes(outside / "2004", {'f'});
+    fs::create_directory_symlink("../outside", Out() / "Urlaub");
+    const std::vector<std::string> options = {
+        "--keep-tree", "--format", "jpeg", "--naming", "keep", Src().string(), Out().string()};
+    const ProgramRun run = Batch(options);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_TRUE(Contains(run.Err, "Urlaub/ColorfulCups.JPG: cannot make folder " + Out().string() +
+                                      "/Urlaub: it is a symbolic link, which is not followed"))
+        << run.Err;
+    EXPECT_EQ(TreeNames(outside), (std::set<std::string>{"ColorfulCups.jpg", "2004"}));
+    EXPECT_EQ(Text(outside / "ColorfulCups.jpg"), "mine");
+    EXPECT_TRUE(fs::exists(Out() / "BytheWater.jpg"));
+
+    // One level down, and a link in a folder's place that names a file.
+    fs::remove(Out() / "Urlaub");
+    fs::create_directory(Out() / "Urlaub");
+    fs::create_symlink("../../outside", Out() / "Urlaub" / "2004");
+    WriteBmpImage(Src() / "Urlaub" / "2004" / "kaputt.png", 2, 2);
+    const ProgramRun deeper = Batch(options);
+    EXPECT_EQ(deeper.ExitCode, 1) << deeper.Err;
+    EXPECT_TRUE(Contains(deeper.Err, "/Urlaub/2004: it is a symbolic link")) << deeper.Err;
+    EXPECT_TRUE(fs::exists(Out() / "Urlaub" / "ColorfulCups.jpg"));
+    EXPECT_EQ(TreeNames(outside), (std::set<std::string>{"ColorfulCups.jpg", "2004"}));
+}
+
+// A killed run's temporaries in the folders of a kept tree go with the next run into them.
+TEST_F(BatchCollection, KeepTreeRemovesAbandonedTemporariesInEveryFolderItWritesInto) {
+    const pid_t gone = fork();
+    if (gone == 0)
+        _exit(0);
+    waitpid(gone, nullptr, 0);
+    const std::string left =
+        ".bildorax-" + TemporaryOwnerKey() + "-" + std::to_string(gone) + "-0.part";
+    fs::create_directories(Out() / "Urlaub" / "2004");
+    for (const fs::path& folder : {Out(), Out() / "Urlaub", Out() / "Urlaub" / "2004"})
+        WriteBytes(folder / left, {'x'});
+    const ProgramRun run =
+        Batch({"--keep-tree", "--format", "png", Src().string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_FALSE(fs::exists(Out() / left));
+    EXPECT_FALSE(fs::exists(Out() / "Urlaub" / left));
+    // Nothing is written into Urlaub/2004/, whose one image is broken, so it is not entered.
+    EXPECT_TRUE(fs::exists(Out() / "Urlaub" / "2004" / left));
 }
 
 TEST_F(BatchCollection, FilesFromConvertsTheListInItsOrderAndNumbersByIt) {

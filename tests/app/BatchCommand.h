@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <utime.h>
 
 namespace bildorax::test {
 
@@ -48,6 +49,11 @@ inline std::map<std::string, std::vector<std::uint8_t>> Tree(const fs::path& roo
         if (entry.is_regular_file())
             files[fs::relative(entry.path(), root).string()] = ReadBytes(entry.path());
     return files;
+}
+
+inline void SetModified(const fs::path& path, std::time_t when) {
+    const utimbuf times{when, when};
+    ASSERT_EQ(utime(path.c_str(), &times), 0) << path;
 }
 
 // src/ holds the photos from tests/data, out/ is empty, work/ is the working folder.

@@ -8,18 +8,33 @@
 namespace bildorax {
 
 // Runs `write` on a temporary file in the target's folder and, when it returns true and every
-// byte reached the disk cache, renames the temporary over `path`. On any failure the temporary
-// is removed and an existing file at `path` stays untouched. An existing target that is not a
-// regular file, has no write permission bit or that this process may not write is not replaced;
-// a replaced file keeps its permission bits. Returns 1 on success, 0 on failure.
+// byte reached the disk, renames the temporary over `name` (relative to the open folder
+// `folder`, or AT_FDCWD) and makes the folder's new entry durable too, so that a power cut
+// leaves either the old file or the complete new one. On any failure the temporary is removed
+// and an existing file at `name` stays untouched. An existing target that is not a regular
+// file, has no write permission bit or that this process may not write is not replaced; a
+// replaced file keeps its permission bits. Returns 1 on success, 0 on failure.
+int WriteFileAtomicallyAt(int folder, const char* name,
+                          const std::function<bool(std::FILE*)>& write);
 int WriteFileAtomically(const char* path, const std::function<bool(std::FILE*)>& write);
+
+// "<host>-<boot>": what the names of this process's temporaries
+// (".bildorax-<host>-<boot>-<pid>-<n>.part") say of its machine, each 16 hex digits.
+std::string TemporaryOwnerKey();
 
 // Removes the temporary files this process has open right now: for a process that must end
 // before its writes do.
 void RemoveUnfinishedTemporaries();
 
-// Removes the temporary files in `folder` that a process which no longer exists left behind
-// (killed in the middle of a write). Only names of exactly the temporaries' pattern are touched.
+// How long after its last change another machine's temporary is taken for abandoned: far
+// longer than writing any one file takes.
+inline constexpr long ForeignTemporaryHours = 24;
+
+// Removes the temporary files in the open folder `folder` that a run killed in the middle of a
+// write left behind: those of this machine whose process no longer exists or that an earlier
+// boot made, and another machine's once unchanged for ForeignTemporaryHours. Only names of
+// exactly the temporaries' pattern are touched.
+void RemoveAbandonedTemporariesAt(int folder);
 void RemoveAbandonedTemporaries(const std::string& folder);
 
 } // namespace bildorax

@@ -62,14 +62,14 @@ const ImageEncoder* FindEncoder(FormatTag tag) {
     return nullptr;
 }
 
-int DispatchEncoder(const char* path, const std::uint8_t* pixels, FormatTag tag, std::int32_t width,
-                    std::int32_t height, std::size_t stride, int quality,
+int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, FormatTag tag,
+                    std::int32_t width, std::int32_t height, std::size_t stride, int quality,
                     const ImageMetadata* kept) {
     const ImageEncoder* encoder = FindEncoder(tag);
     if (encoder == nullptr)
         return 0;
     const bool keeping = kept != nullptr && kept->HasBlocks() && encoder->EncodeKeeping != nullptr;
-    return WriteFileAtomically(path, [&](std::FILE* out) {
+    return WriteFileAtomicallyAt(folder, name, [&](std::FILE* out) {
         return (keeping ? encoder->EncodeKeeping(out, pixels, width, height, stride, quality, *kept)
                         : encoder->Encode(out, pixels, width, height, stride, quality)) != 0;
     });

@@ -58,10 +58,10 @@ const ImageDecoder& DecoderAt(int index);
 // The first registered encoder with the tag, or nullptr.
 const ImageEncoder* FindEncoder(FormatTag tag);
 
-// Writes through the first encoder with the tag, carrying `kept` where it can; 0, and no file
-// touched, when none has it.
-int DispatchEncoder(const char* path, const std::uint8_t* pixels, FormatTag tag, std::int32_t width,
-                    std::int32_t height, std::size_t stride, int quality,
+// Writes `name` in the open folder `folder` (or AT_FDCWD) through the first encoder with the
+// tag, carrying `kept` where it can; 0, and no file touched, when none has it.
+int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, FormatTag tag,
+                    std::int32_t width, std::int32_t height, std::size_t stride, int quality,
                     const ImageMetadata* kept = nullptr);
 
 // Each fills its codec's record and registers it; a second call does nothing.

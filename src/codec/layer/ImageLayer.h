@@ -94,6 +94,9 @@ std::int32_t CurrentImageHeight();
 Image ScaleImage(Image image, std::int32_t width, std::int32_t height);
 int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpFormatTag,
                    int quality = DefaultQuality);
+// As WriteImageFile, the file `name` in the open folder `folder`: a folder entered without
+// following links stays the one written into.
+int WriteImageFileAt(Image image, int folder, const char* name, FormatTag formatTag, int quality);
 // True when the writer of `formatTag` carries the metadata of an image read with
 // ReadOptions::KeepMetadata into its files; the others write bare files.
 bool WriterKeepsMetadata(FormatTag formatTag);

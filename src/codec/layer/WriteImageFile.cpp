@@ -4,6 +4,8 @@
 #include "codec/layer/ImageStore.h"
 #include "codec/metadata/ExifBlock.h"
 
+#include <fcntl.h>
+
 namespace bildorax {
 
 namespace {
@@ -24,16 +26,20 @@ bool WriterKeepsMetadata(FormatTag formatTag) {
 }
 
 int WriteImageFile(Image image, const char* path, FormatTag formatTag, int quality) {
+    return WriteImageFileAt(image, AT_FDCWD, path, formatTag, quality);
+}
+
+int WriteImageFileAt(Image image, int folder, const char* name, FormatTag formatTag, int quality) {
     ImageRecord* record = LookupImage(image);
-    if (record == nullptr || path == nullptr || *path == '\0')
+    if (record == nullptr || name == nullptr || *name == '\0')
         return 0;
     const PixelBuffer& pixels = record->pixels;
     if (formatTag != BmpFormatTag) {
         SizeExif(record->kept.Exif, pixels.width(), pixels.height());
-        return DispatchEncoder(path, pixels.data(), formatTag, pixels.width(), pixels.height(),
-                               pixels.stride(), quality, &record->kept);
+        return DispatchEncoder(folder, name, pixels.data(), formatTag, pixels.width(),
+                               pixels.height(), pixels.stride(), quality, &record->kept);
     }
-    return WriteFileAtomically(path, [&](std::FILE* out) {
+    return WriteFileAtomicallyAt(folder, name, [&](std::FILE* out) {
         return WriteBmp(out, pixels.data(), pixels.width(), pixels.height(), pixels.stride());
     });
 }

@@ -5,6 +5,7 @@
 #include "codec/layer/CodecTables.h"
 
 #include <array>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -79,7 +80,7 @@ TEST(EncoderTable, HoldsEachEncoderOnceUpToItsCapacity) {
     EXPECT_EQ(RegisterEncoder(fakes[0]), 0);
     EXPECT_EQ(RegisterEncoder(ImageEncoder{JpegFormatTag, fakes[1].Encode}), 1);
     const std::uint8_t pixel[4] = {};
-    ASSERT_EQ(DispatchEncoder(dir.file("fake").c_str(), pixel, fakeTag, 1, 1, 4, 7), 1);
+    ASSERT_EQ(DispatchEncoder(AT_FDCWD, dir.file("fake").c_str(), pixel, fakeTag, 1, 1, 4, 7), 1);
     EXPECT_EQ(ReadBytes(dir.file("fake")), std::vector<std::uint8_t>{0});
     EXPECT_EQ(FindEncoder(JpegFormatTag), jpeg);
 
@@ -96,7 +97,7 @@ TEST(EncoderTable, HoldsEachEncoderOnceUpToItsCapacity) {
 TEST(EncoderTable, DispatchWithoutAnEncoderForTheTagCreatesNoFile) {
     TempDir dir;
     const std::uint8_t pixel[4] = {};
-    EXPECT_EQ(DispatchEncoder(dir.file("out").c_str(), pixel, 0x46464954, 1, 1, 4, 7), 0);
+    EXPECT_EQ(DispatchEncoder(AT_FDCWD, dir.file("out").c_str(), pixel, 0x46464954, 1, 1, 4, 7), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
 }
 
