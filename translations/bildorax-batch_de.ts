@@ -116,10 +116,6 @@
         <translation>--report berichtet über eine Umwandlung, nicht über einen --dry-run</translation>
     </message>
     <message>
-        <source>cannot write the report to standard output</source>
-        <translation>der Bericht kann nicht auf die Standardausgabe geschrieben werden</translation>
-    </message>
-    <message>
         <source>cannot write the report %1: %2</source>
         <translation>der Bericht %1 kann nicht geschrieben werden: %2</translation>
     </message>
@@ -377,6 +373,18 @@ Datei bleibt zurück.
     <message>
         <source>the images that failed could not all be listed in %1: %2</source>
         <translation>die nicht umgewandelten Bilder konnten nicht alle in %1 aufgeführt werden: %2</translation>
+    </message>
+    <message>
+        <source>--skip-existing cannot tell which photo a numbered output came from: use --naming keep or append</source>
+        <translation>--skip-existing kann nicht erkennen, von welchem Foto eine nummerierte Ausgabe stammt: --naming keep oder append verwenden</translation>
+    </message>
+    <message>
+        <source>cannot write the report to standard output: %1</source>
+        <translation>der Bericht kann nicht auf die Standardausgabe geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>--report %1 would destroy a file of the run: %2</source>
+        <translation>--report %1 würde eine Datei des Laufs zerstören: %2</translation>
     </message>
 </context>
 </TS>

@@ -22,44 +22,37 @@ std::tm LocalTimeNow() {
 ErrorLog::ErrorLog(std::string path, LogClock clock)
     : path_(std::move(path)), clock_(clock ? std::move(clock) : LogClock(LocalTimeNow)) {}
 
-namespace {
-
-std::string SystemError(int error) {
+std::string FileProblem(int error) {
     return error == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(error);
 }
 
-// The log's descriptor, locked and emptied, or -1 with the reason. Opening never blocks (a FIFO
-// of the name has no reader) and never follows a link; only a regular file is written, and it
-// is emptied only once this run holds it.
-int OpenLocked(const std::string& path, std::string& problem) {
+int OpenLockedFile(const std::string& path, std::string& problem) {
     const int fd =
         open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
-        problem = SystemError(errno);
+        problem = FileProblem(errno);
         return -1;
     }
     struct stat info {};
     if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         problem = "it is not a regular file";
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
-        problem = errno == EWOULDBLOCK ? "another run is writing it" : SystemError(errno);
+        problem = errno == EWOULDBLOCK ? "another run is writing it" : FileProblem(errno);
     else if (ftruncate(fd, 0) != 0)
-        problem = SystemError(errno);
+        problem = FileProblem(errno);
     else
         return fd;
     close(fd);
     return -1;
 }
 
-} // namespace
-
 bool ErrorLog::Create() {
-    const int fd = OpenLocked(path_, problem_);
+    const int fd = OpenLockedFile(path_, problem_);
     if (fd < 0)
         return false;
     file_.reset(fdopen(fd, "wb"));
     if (!file_) {
-        problem_ = SystemError(errno);
+        problem_ = FileProblem(errno);
         close(fd);
         return false;
     }
@@ -82,12 +75,12 @@ void ErrorLog::RecordFailure(std::string_view sourcePath) {
     WriteLine(EscapeControls(sourcePath));
     // Someone may be reading the log while the run goes on.
     if (std::fflush(file_.get()) != 0 || std::ferror(file_.get()) != 0)
-        problem_ = SystemError(errno);
+        problem_ = FileProblem(errno);
 }
 
 void ErrorLog::Close() {
     if (file_ && std::fclose(file_.release()) != 0)
-        problem_ = SystemError(errno);
+        problem_ = FileProblem(errno);
 }
 
 } // namespace bildorax

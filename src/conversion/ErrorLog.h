@@ -22,6 +22,15 @@ std::tm LocalTimeNow();
 
 inline constexpr std::string_view ErrorLogName = "Bildorax_Error.txt";
 
+// The descriptor of `path` opened for writing as the log is, locked and emptied, or -1 with the
+// reason in words: opening never blocks (a FIFO of the name has no reader) and never follows a
+// link, only a regular file (or a new one) is written, and it is emptied only once this process
+// holds its lock.
+int OpenLockedFile(const std::string& path, std::string& problem);
+
+// "it is a symbolic link, which is not followed" for ELOOP, else the system's text.
+std::string FileProblem(int error);
+
 class ErrorLog {
 public:
     // Nothing is touched until the first failure is recorded. An empty clock means LocalTimeNow.

@@ -293,7 +293,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"-0", "a", "b"}, "needs --files-from"},
         BadCase{{"--files-from", "l", "--type", "png", "a", "b"}, "--type"},
         BadCase{{"--no-subfolders", "--files-from", "l", "a", "b"}, "--files-from"},
-        BadCase{{"--report", "-", "--dry-run", "a", "b"}, "--report"}));
+        BadCase{{"--report", "-", "--dry-run", "a", "b"}, "--report"},
+        BadCase{{"--naming", "number", "--skip-existing", "a", "b"}, "numbered output"}));
 
 TEST(BatchOptions, ShardFileNamesKeepTheExtensionAndTheFolder) {
     const ShardChoice shard{2, 12};

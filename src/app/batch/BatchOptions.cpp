@@ -289,6 +289,12 @@ std::string Combinations(const BatchOptions& options, bool searchChosen) {
             "--files-from replaces the search: --type and --no-subfolders do not apply"));
     if (!options.ReportPath.empty() && options.DryRun)
         return BatchText::Utf8(BatchText::tr("--report reports a conversion, not a --dry-run"));
+    // A number names a place in the list, not a photo: once photos are added or removed, an
+    // existing numbered output may come from another photo and cannot be judged up to date.
+    if (options.Conversion.SkipExisting && options.Conversion.Naming == NamingMode::NewName)
+        return BatchText::Utf8(
+            BatchText::tr("--skip-existing cannot tell which photo a numbered output came from: "
+                          "use --naming keep or append"));
     return {};
 }
 

@@ -4,25 +4,18 @@
 #include "FileList.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
+#include "ReportFile.h"
 #include "codec/layer/AtomicFile.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/RunReport.h"
 #include "core/TextHelpers.h"
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <memory>
 #include <unistd.h>
 
 namespace bildorax {
 namespace {
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using ReportFile = std::unique_ptr<std::FILE, FileCloser>;
 
 void PrintLine(std::FILE* out, const QString& text) {
     std::fprintf(out, "%s\n", BatchText::Utf8(text).c_str());
@@ -113,7 +106,7 @@ void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
 
 struct ConvertOutputs {
     ProgressDisplay& Display;
-    std::FILE* Report;       // nullptr: none
+    ReportFile& Report;
     bool Reasons;            // failures' reasons to standard error
     std::string& LogProblem; // why the error log misses failures; empty when it has them all
 };
@@ -139,10 +132,7 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
                          EscapeControls(outcome.SourcePath).c_str(),
                          EscapeControls(outcome.Reason).c_str());
         outputs.Display.Finished(outcome);
-        if (outputs.Report != nullptr) {
-            std::fprintf(outputs.Report, "%s\n", ReportLine(outcome).c_str());
-            std::fflush(outputs.Report);
-        }
+        outputs.Report.WriteLine(ReportLine(outcome));
     };
     observer.Notices = [&](const std::string& notices) { outputs.Display.Notices(notices); };
     observer.LogUnwritten = [&](const std::string& problem) { outputs.LogProblem = problem; };
@@ -156,25 +146,11 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
     return result;
 }
 
-// The report's file, or nullptr after saying why on standard error. A report on standard
-// output takes it over alone: whatever else the process prints there (the TIFF reader's line)
-// goes to standard error from then on.
-ReportFile OpenReport(const std::string& path) {
-    if (path == "-") {
-        std::fflush(stdout);
-        const int reportFd = dup(STDOUT_FILENO);
-        ReportFile file(reportFd < 0 ? nullptr : fdopen(reportFd, "wb"));
-        if (file)
-            dup2(STDERR_FILENO, STDOUT_FILENO);
-        else
-            PrintError(BatchText::tr("cannot write the report to standard output"));
-        return file;
-    }
-    ReportFile file(std::fopen(path.c_str(), "wb"));
-    if (!file)
-        PrintError(BatchText::tr("cannot write the report %1: %2")
-                       .arg(Shown(path), QString::fromLocal8Bit(std::strerror(errno))));
-    return file;
+void SayReportProblem(const std::string& path, const std::string& problem) {
+    PrintError(path == "-" ? BatchText::tr("cannot write the report to standard output: %1")
+                                 .arg(QString::fromStdString(problem))
+                           : BatchText::tr("cannot write the report %1: %2")
+                                 .arg(Shown(path), QString::fromStdString(problem)));
 }
 
 // Where the list of failures is, or why it is incomplete.
@@ -201,9 +177,12 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
                                                                 : ProgressStyle::Lines;
     ProgressDisplay display(style, out);
 
-    ReportFile report;
-    if (!options.ReportPath.empty() && !(report = OpenReport(options.ReportPath)))
+    const std::string& reportPath = options.ReportPath;
+    if (const std::string problem = ReportFile::CheckPath(reportPath);
+        !reportPath.empty() && !problem.empty()) {
+        SayReportProblem(reportPath, problem);
         return BadUsage;
+    }
     ConversionSettings settings = options.Conversion;
     if (!options.FilesFrom.empty()) {
         if (!ReadList(options, settings.Entries))
@@ -217,16 +196,35 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         ListPlan(settings, table);
         return AllWritten;
     }
+    ReportFile report;
+    if (!reportPath.empty()) {
+        std::string problem = ReportFile::CheckClash(reportPath, settings, table);
+        if (!problem.empty()) {
+            PrintError(BatchText::tr("--report %1 would destroy a file of the run: %2")
+                           .arg(Shown(reportPath), QString::fromStdString(problem)));
+            return BadUsage;
+        }
+        if (!(problem = report.Open(reportPath)).empty()) {
+            SayReportProblem(reportPath, problem);
+            return BadUsage;
+        }
+    }
     if (!options.Quiet)
         PrintLine(out, BatchText::tr("%1 image files found.").arg(settings.Entries.size()));
 
     RunTally tally;
     tally.Shard = settings.Shard;
     std::string logProblem;
-    const std::int32_t result = Convert(settings, table, flag, watch,
-                                        {display, report.get(), !options.Quiet, logProblem}, tally);
-    if (report)
-        std::fprintf(report.get(), "%s\n", SummaryLine(tally).c_str());
+    const std::int32_t result =
+        Convert(settings, table, flag, watch, {display, report, !options.Quiet, logProblem}, tally);
+    bool reportLost = false;
+    if (report.IsOpen()) {
+        report.WriteLine(SummaryLine(tally));
+        if (const std::string problem = report.Close(); !problem.empty()) {
+            SayReportProblem(reportPath, problem);
+            reportLost = true;
+        }
+    }
     // Quiet, a successful run says nothing at all; failures still reach standard error.
     std::FILE* const summary = options.Quiet ? stderr : out;
     if (tally.Skipped > 0 && !options.Quiet)
@@ -237,7 +235,9 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         ReportOutcome(summary, result, static_cast<std::size_t>(tally.Images));
     if (result > 0)
         ReportLog(summary, settings.ErrorLogPath, logProblem);
-    return result == 0 ? AllWritten : result > 0 ? SomeFailed : Interrupted;
+    if (result == ConversionCancelled)
+        return Interrupted;
+    return result > 0 || reportLost ? SomeFailed : AllWritten;
 }
 
 } // namespace bildorax
