@@ -45,9 +45,10 @@ struct PlannedImage {
 
 struct ConversionPlan {
     std::vector<PlannedImage> Images; // this shard's images, in list order
-    // The places of Images in the order they are taken into work: the list order, except that
-    // an image whose output replaces another image's source waits until that source has been
-    // converted. After and SharesOutput follow this order.
+    // The places of Images in work order, the order in which each file sees its reads and
+    // writes: the list order, except that an image whose output replaces another image's source
+    // comes after that source has been converted. After and SharesOutput follow this order;
+    // workers may start images in another (StartOrder.h).
     std::vector<std::int32_t> Order;
     std::int32_t OutputFileCount = 0;
 };

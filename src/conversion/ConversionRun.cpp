@@ -2,6 +2,7 @@
 
 #include "ConversionPlan.h"
 #include "ConvertImage.h"
+#include "StartOrder.h"
 #include "codec/layer/AtomicFile.h"
 #include "codec/layer/PixelMemory.h"
 #include "codec/layer/ReaderNotice.h"
@@ -18,17 +19,18 @@
 namespace bildorax {
 namespace {
 
-// Workers claim images in the plan's work order and convert them side by side; outcomes are
-// committed (counted, logged, published) strictly in list order by whichever worker completes the
-// next one, so the result does not depend on how many workers there are or how they are timed. A
-// large image holds back only the commits after it, never the other workers.
+// Workers claim images in the start order and convert them side by side; outcomes are committed
+// (counted, logged, published) strictly in list order by whichever worker completes the next
+// one, so the result does not depend on how many workers there are, how they are timed or which
+// image they start first. A large image holds back only the commits after it, never the other
+// workers.
 class ParallelRun {
 public:
     ParallelRun(const ConversionSettings& settings, const FormatTable& table,
-                const ConversionPlan& plan, const RunToken& flag, RunToken::Token token,
-                const ConversionObserver& observer)
-        : settings_(settings), table_(table), plan_(plan), flag_(flag), token_(token),
-          observer_(observer), count_(static_cast<std::int32_t>(plan.Images.size())),
+                const ConversionPlan& plan, std::vector<std::int32_t> starts, const RunToken& flag,
+                RunToken::Token token, const ConversionObserver& observer)
+        : settings_(settings), table_(table), plan_(plan), starts_(std::move(starts)), flag_(flag),
+          token_(token), observer_(observer), count_(static_cast<std::int32_t>(plan.Images.size())),
           done_(plan.Images.size()), outputTaken_(plan.OutputFileCount),
           log_(settings.ErrorLogPath, settings.Clock), folders_(settings.TargetDirectory) {}
 
@@ -38,13 +40,23 @@ public:
             const std::int32_t position = next_.fetch_add(1);
             if (position >= count_)
                 return;
-            Convert(plan_.Order[static_cast<std::size_t>(position)]);
+            Convert(starts_[static_cast<std::size_t>(position)]);
             if (!flag_.Running(token_))
                 stopped_.store(true);
         }
     }
 
+    // Once every worker has ended. A cancelled run may have finished images after one it never
+    // started; they are committed too, in list order, so that no file written goes unreported.
     std::int32_t Finish() {
+        {
+            const std::lock_guard lock(mutex_);
+            while (!pending_.empty()) {
+                if (!pending_.contains(nextCommit_))
+                    ++nextCommit_;
+                CommitReady();
+            }
+        }
         log_.Close();
         if (!log_.Problem().empty() && observer_.LogUnwritten)
             observer_.LogUnwritten(log_.Problem());
@@ -107,17 +119,18 @@ private:
     }
 
     void CommitReady() {
-        for (auto ready = pending_.find(committed_); ready != pending_.end();
-             ready = pending_.find(committed_)) {
+        for (auto ready = pending_.find(nextCommit_); ready != pending_.end();
+             ready = pending_.find(nextCommit_)) {
             ImageOutcome& outcome = ready->second;
             if (outcome.Result == ImageResult::Failed) {
                 ++failures_;
                 log_.RecordFailure(outcome.SourcePath);
             }
-            if (const auto said = notices_.find(committed_); said != notices_.end()) {
+            if (const auto said = notices_.find(nextCommit_); said != notices_.end()) {
                 observer_.Notices(said->second);
                 notices_.erase(said);
             }
+            ++nextCommit_;
             ++committed_;
             outcome.Permille = static_cast<std::int32_t>(std::int64_t{committed_} * 1000 / count_);
             if (observer_.ProgressPermille != nullptr)
@@ -131,6 +144,7 @@ private:
     const ConversionSettings& settings_;
     const FormatTable& table_;
     const ConversionPlan& plan_;
+    const std::vector<std::int32_t> starts_;
     const RunToken& flag_;
     const RunToken::Token token_;
     const ConversionObserver& observer_;
@@ -145,7 +159,8 @@ private:
     std::vector<char> outputTaken_;
     std::unordered_map<std::int32_t, ImageOutcome> pending_; // done, not yet committed
     std::unordered_map<std::int32_t, std::string> notices_;  // the readers' lines of those
-    std::int32_t committed_ = 0;
+    std::int32_t nextCommit_ = 0; // the place whose outcome is committed next
+    std::int32_t committed_ = 0;  // outcomes committed; fewer than nextCommit_ after a cancel
     std::int32_t failures_ = 0;
     ErrorLog log_;
     OutputFolders folders_;
@@ -163,9 +178,11 @@ std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable
     const ConversionPlan plan = PlanConversion(settings, table);
     if (observer.Planned)
         observer.Planned(static_cast<std::int32_t>(plan.Images.size()));
-    ParallelRun run(settings, table, plan, flag, token, observer);
     const auto count = static_cast<int>(plan.Images.size());
     const int jobs = std::clamp(settings.Jobs, 1, std::max(count, 1));
+    ParallelRun run(settings, table, plan,
+                    jobs == 1 ? plan.Order : StartOrder(plan, EstimatedCosts(settings, plan), jobs),
+                    flag, token, observer);
     std::vector<std::thread> helpers;
     for (int i = 1; i < jobs; ++i) {
         try {

@@ -1,5 +1,7 @@
 #include "ConversionFixture.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/RunReport.h"
+#include "conversion/StartOrder.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -47,8 +49,15 @@ struct JobsOutcome {
     std::string Log;
 };
 
-JobsOutcome RunWithJobs(const ConversionFolders& folders, int jobs) {
+// The mixed run with a photo-sized image second to last, which several jobs start first.
+ConversionSettings LargeLateRun(const ConversionFolders& folders) {
     ConversionSettings settings = MixedRun(folders);
+    WriteBmpImage(folders.Source() / "large.bmp", 2000, 1500);
+    settings.Entries.insert(settings.Entries.end() - 1, "large.bmp");
+    return settings;
+}
+
+JobsOutcome RunWithJobs(const ConversionFolders& folders, ConversionSettings settings, int jobs) {
     settings.Jobs = jobs;
     JobsOutcome outcome;
     outcome.Record = folders.Run(settings);
@@ -63,7 +72,7 @@ JobsOutcome RunWithJobs(const ConversionFolders& folders, int jobs) {
 
 TEST(ConversionJobs, SeveralJobsGiveTheSameFilesLogAndOrderAsOne) {
     ConversionFolders one;
-    const JobsOutcome serial = RunWithJobs(one, 1);
+    const JobsOutcome serial = RunWithJobs(one, MixedRun(one), 1);
     ASSERT_GT(serial.Record.Result, 0);
     // No source is replaced before it is converted: x(New).bmp is read before x.bmp's output
     // replaces it, and only after the last entry has looked for its own output.
@@ -72,7 +81,7 @@ TEST(ConversionJobs, SeveralJobsGiveTheSameFilesLogAndOrderAsOne) {
 
     for (int run = 0; run < 3; ++run) {
         ConversionFolders four;
-        const JobsOutcome parallel = RunWithJobs(four, 4);
+        const JobsOutcome parallel = RunWithJobs(four, MixedRun(four), 4);
         EXPECT_EQ(parallel.Record.Result, serial.Record.Result);
         EXPECT_EQ(parallel.Files, serial.Files);
         EXPECT_EQ(parallel.Log, serial.Log);
@@ -85,6 +94,38 @@ TEST(ConversionJobs, SeveralJobsGiveTheSameFilesLogAndOrderAsOne) {
             EXPECT_EQ(b.Permille, a.Permille) << i;
         }
     }
+}
+
+// The large image starts first, yet files, log, report lines, numbering and progress are those
+// of one job.
+TEST(ConversionJobs, ALargeImageLateInTheListStartsFirstAndChangesNothingSeen) {
+    ConversionFolders one;
+    const JobsOutcome serial = RunWithJobs(one, LargeLateRun(one), 1);
+    const std::size_t large = serial.Record.Finished.size() - 2;
+    ASSERT_EQ(serial.Record.Finished[large].Result, ImageResult::Written);
+    ConversionFolders four;
+    const ConversionSettings settings = LargeLateRun(four);
+    const ConversionPlan plan = PlanConversion(settings, FilledFormatTable());
+    EXPECT_EQ(StartOrder(plan, EstimatedCosts(settings, plan), 4).front(), large);
+    const JobsOutcome parallel = RunWithJobs(four, settings, 4);
+    EXPECT_EQ(parallel.Files, serial.Files);
+    EXPECT_EQ(parallel.Log, serial.Log);
+    EXPECT_EQ(parallel.Record.Result, serial.Record.Result);
+    EXPECT_EQ(parallel.Record.FinalPermille, 1000);
+    // The report's lines, but for the time each image took and the run's own folder.
+    const auto reportLines = [](const ConversionFolders& folders, const JobsOutcome& outcome) {
+        std::vector<std::string> lines;
+        for (ImageOutcome image : outcome.Record.Finished) {
+            image.Milliseconds = 0;
+            std::string line = ReportLine(image);
+            const std::string root = folders.Root().string();
+            for (auto at = line.find(root); at != std::string::npos; at = line.find(root))
+                line.replace(at, root.size(), "ROOT");
+            lines.push_back(line + " " + std::to_string(image.Permille));
+        }
+        return lines;
+    };
+    EXPECT_EQ(reportLines(four, parallel), reportLines(one, serial));
 }
 
 TEST(ConversionJobs, CancelStopsNewImagesAndCommitsEveryImageInWork) {
@@ -110,6 +151,37 @@ TEST(ConversionJobs, CancelStopsNewImagesAndCommitsEveryImageInWork) {
     for (const auto& [name, bytes] : TreeContents(folders.Target()))
         written.insert(name);
     EXPECT_EQ(written, expected);
+}
+
+// A cancel that comes while a large image started first is in work leaves images done after
+// others never started: each of them is still counted, reported and its file kept.
+TEST(ConversionJobs, ACancelAfterALargeImageStartedFirstReportsEveryFileWritten) {
+    ConversionFolders folders;
+    std::vector<std::string> entries;
+    for (int i = 0; i < 20; ++i) {
+        entries.push_back("b" + std::to_string(i) + ".bmp");
+        WriteBmpImage(folders.Source() / entries.back(), 64, 48);
+    }
+    entries.push_back("large.bmp");
+    WriteBmpImage(folders.Source() / entries.back(), 2000, 1500);
+    ConversionSettings settings = folders.Settings(entries);
+    settings.Jobs = 2;
+    const RunRecord record = folders.Run(settings, CancelAt(20));
+    EXPECT_EQ(record.Result, ConversionCancelled);
+    ASSERT_FALSE(record.Finished.empty());
+    EXPECT_LT(record.Finished.size(), entries.size());
+    EXPECT_EQ(record.Finished.back().Index, 20);
+    std::set<std::string> reported;
+    for (const ImageOutcome& outcome : record.Finished) {
+        EXPECT_EQ(outcome.Result, ImageResult::Written);
+        reported.insert(fs::path(outcome.OutputPath).filename().string());
+    }
+    std::set<std::string> written;
+    for (const auto& [name, bytes] : TreeContents(folders.Target()))
+        written.insert(name);
+    EXPECT_EQ(written, reported);
+    EXPECT_EQ(record.FinalPermille,
+              static_cast<std::int32_t>(record.Finished.size() * 1000 / entries.size()));
 }
 
 } // namespace
