@@ -160,6 +160,10 @@
         <translation>normal oder max</translation>
     </message>
     <message>
+        <source>the images that failed could not all be listed in %1: %2</source>
+        <translation>die nicht umgewandelten Bilder konnten nicht alle in %1 aufgeführt werden: %2</translation>
+    </message>
+    <message>
         <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
@@ -171,95 +175,6 @@ printed, control characters of file names are shown as \xHH (a line break as
 Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
 an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
 and AVIF.
-
-Options:
-  --type all|bmp|jpeg|png|tiff|tga|heif|avif|webp
-                                    files searched for (default all); heif
-                                    also finds .heic and .hif files
-  --no-subfolders                   search only SOURCE_DIR itself, not the
-                                    folders below it
-  --files-from FILE                 convert the files listed in FILE (&quot;-&quot;:
-                                    standard input), one per line, in that
-                                    order, instead of searching; names are
-                                    relative to SOURCE_DIR or absolute inside it
-  -0, --null                        names in the list end with a NUL byte, as
-                                    find -print0 writes them
-  --format keep|bmp|jpeg|png|webp|avif
-                                    output format (default keep: each image in
-                                    its own format; TIFF, TGA and HEIF fail)
-  --level 0..10                     JPEG, WebP and AVIF level, 0 strongest
-                                    compression, 10 best quality (default 7)
-  --lossless                        write WebP lossless (the level then does
-                                    not apply)
-  --png-effort normal|max           PNG compression: max makes files about 5 %
-                                    smaller in 3 to 4 times the time (default
-                                    normal)
-  --naming keep|append|number       output names: the source&apos;s name; prefix +
-                                    name + suffix; prefix + list number +
-                                    suffix (default append)
-  --prefix TEXT                     text before the name or number (default
-                                    empty); no &quot;/&quot;
-  --suffix TEXT                     text after the name or number (default
-                                    &quot;(New)&quot;); no &quot;/&quot;
-  --overwrite-sources               let outputs replace source images of the
-                                    run (each only after it was converted
-                                    itself); without it such an image fails
-  --no-rotate                       keep photos&apos; pixels as stored instead of
-                                    turning them upright by their orientation
-                                    tag (EXIF, TIFF)
-  --keep-metadata                   JPEG and PNG files keep the photo&apos;s EXIF
-                                    (camera, date, place), XMP, IPTC and
-                                    colour profile
-  --keep-tree                       write each image into the folder below
-                                    TARGET_DIR that its source has below
-                                    SOURCE_DIR, made as needed
-  --skip-existing                   skip an image whose output exists and is
-                                    not older than its source, so a run that
-                                    was stopped finishes when run again
-  --shard K/N                       convert only part K of N (1 &lt;= K &lt;= N); the
-                                    N parts together write what one run writes,
-                                    byte for byte; the error log and the report
-                                    are named for the part (*.K-of-N.txt)
-  --report FILE                     one JSON object per image and a summary
-                                    line, written to FILE (&quot;-&quot;: standard
-                                    output)
-  --jobs N                          images converted at once (default: the
-                                    number of cores); the result is the same
-  --dry-run                         print &quot;SOURCE -&gt; OUTPUT&quot; per image and
-                                    convert nothing (&quot;SOURCE -&gt; -&quot; for an image
-                                    that would not be written, with the reason
-                                    when the plan already refuses it)
-  --quiet                           nothing printed when every image is
-                                    written; no progress display and no
-                                    reasons, and the summary of failures goes
-                                    to standard error
-  -h, --help                        show this help
-
-Resizing (default none; at most one of --size, --percent, --fit, --long-edge
-and --short-edge):
-  --size WxH                        exactly W x H pixels, whatever the
-                                    proportions: --size 640x480
-  --percent W[xH]                   each side by its own percentage (one value:
-                                    both sides): --percent 50
-  --fit WxH                         the largest size in the picture&apos;s
-                                    proportions within W x H, so a portrait
-                                    photo fits as a portrait: --fit 1920x1080
-  --long-edge N                     the longer side N pixels, the other in
-                                    proportion: --long-edge 1600
-  --short-edge N                    the shorter side N pixels, the other in
-                                    proportion: --short-edge 720
-  --shrink-only                     with any of them: an image that would grow
-                                    in either direction keeps its size and its
-                                    pixels: --fit 1920x1080 --shrink-only
-  --fast-shrink                     with any of them: decode a JPEG file
-                                    directly at 1/2, 1/4 or 1/8 of its size
-                                    where the resize goes at least that far:
-                                    several times faster, the pixels differ
-                                    slightly (default off)
-
-Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
-130 interrupted. Ctrl-C stops after the images in work, within a second; no
-partial file is left behind.
 </source>
         <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
 
@@ -272,107 +187,246 @@ Zeilenumbruch als \x0A) und ein Backslash als \\.
 Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
 Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
 AVIF.
-
-Optionen:
-  --type all|bmp|jpeg|png|tiff|tga|heif|avif|webp
-                                    gesuchte Dateien (Vorgabe all); heif
-                                    findet auch .heic- und .hif-Dateien
-  --no-subfolders                   nur QUELLORDNER selbst durchsuchen, nicht
-                                    die Ordner darunter
-  --files-from DATEI                die in DATEI aufgeführten Dateien umwandeln
-                                    (&quot;-&quot;: Standardeingabe), eine je Zeile, in
-                                    dieser Reihenfolge, statt zu suchen; Namen
-                                    relativ zu QUELLORDNER oder absolut darin
-  -0, --null                        die Namen der Liste enden mit einem
-                                    NUL-Byte, wie find -print0 sie schreibt
-  --format keep|bmp|jpeg|png|webp|avif
-                                    Zielformat (Vorgabe keep: jedes Bild in
-                                    seinem eigenen Format; TIFF, TGA und HEIF
-                                    scheitern)
-  --level 0..10                     Stufe für JPEG, WebP und AVIF, 0 stärkste
-                                    Komprimierung, 10 beste Qualität (Vorgabe 7)
-  --lossless                        WebP verlustfrei schreiben (die Stufe gilt
-                                    dann nicht)
-  --png-effort normal|max           PNG-Komprimierung: max macht Dateien etwa
-                                    5 % kleiner in 3- bis 4-facher Zeit
-                                    (Vorgabe normal)
-  --naming keep|append|number       Zielnamen: der Name der Quelle; Präfix +
-                                    Name + Suffix; Präfix + Listennummer +
-                                    Suffix (Vorgabe append)
-  --prefix TEXT                     Text vor dem Namen oder der Nummer
-                                    (Vorgabe leer); kein &quot;/&quot;
-  --suffix TEXT                     Text nach dem Namen oder der Nummer
-                                    (Vorgabe &quot;(New)&quot;); kein &quot;/&quot;
-  --overwrite-sources               Zieldateien dürfen Quellbilder des Laufs
-                                    ersetzen (jedes erst, nachdem es selbst
-                                    umgewandelt ist); ohne dies scheitert ein
-                                    solches Bild
-  --no-rotate                       die Pixel von Fotos wie gespeichert lassen,
-                                    statt sie nach ihrer Ausrichtung (EXIF,
-                                    TIFF) aufzurichten
-  --keep-metadata                   JPEG- und PNG-Dateien behalten EXIF
-                                    (Kamera, Datum, Ort), XMP, IPTC und
-                                    Farbprofil des Fotos
-  --keep-tree                       jedes Bild in den Ordner unter ZIELORDNER
-                                    schreiben, den seine Quelle unter
-                                    QUELLORDNER hat, bei Bedarf angelegt
-  --skip-existing                   ein Bild überspringen, dessen Zieldatei
-                                    existiert und nicht älter als die Quelle
-                                    ist, sodass ein abgebrochener Lauf beim
-                                    nächsten Mal fertig wird
-  --shard K/N                       nur Teil K von N umwandeln (1 &lt;= K &lt;= N);
-                                    die N Teile zusammen schreiben Byte für
-                                    Byte, was ein Lauf schreibt; Fehlerliste
-                                    und Bericht tragen den Teil im Namen
-                                    (*.K-of-N.txt)
-  --report DATEI                    ein JSON-Objekt je Bild und eine
-                                    Zusammenfassung nach DATEI schreiben
-                                    (&quot;-&quot;: Standardausgabe)
-  --jobs N                          gleichzeitig umgewandelte Bilder (Vorgabe:
-                                    die Zahl der Kerne); das Ergebnis ist
-                                    dasselbe
-  --dry-run                         &quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und
-                                    nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein
-                                    Bild, das nicht geschrieben würde, mit dem
-                                    Grund, wenn der Plan es schon ablehnt)
-  --quiet                           nichts ausgeben, wenn jedes Bild
-                                    geschrieben ist; keine Fortschrittsanzeige
-                                    und keine Gründe, und die Zusammenfassung
-                                    der Fehler geht in die
-                                    Standardfehlerausgabe
-  -h, --help                        diese Hilfe zeigen
-
-Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit,
---long-edge und --short-edge):
-  --size BxH                        genau B x H Pixel, gleich welche
-                                    Proportionen: --size 640x480
-  --percent B[xH]                   jede Seite um ihren eigenen Prozentsatz
-                                    (ein Wert: beide Seiten): --percent 50
-  --fit BxH                         die größte Größe in den Proportionen des
-                                    Bildes innerhalb von B x H, ein Hochformat
-                                    bleibt Hochformat: --fit 1920x1080
-  --long-edge N                     die längere Seite N Pixel, die andere im
-                                    Verhältnis: --long-edge 1600
-  --short-edge N                    die kürzere Seite N Pixel, die andere im
-                                    Verhältnis: --short-edge 720
-  --shrink-only                     mit einer davon: ein Bild, das in einer
-                                    Richtung größer würde, behält seine Größe
-                                    und seine Pixel: --fit 1920x1080 --shrink-only
-  --fast-shrink                     mit einer davon: eine JPEG-Datei gleich in
-                                    1/2, 1/4 oder 1/8 ihrer Größe dekodieren,
-                                    wo die Verkleinerung mindestens so weit
-                                    geht: um ein Mehrfaches schneller, die Pixel
-                                    weichen leicht ab (Vorgabe aus)
-
-Rückgabewert: 0 alle Bilder geschrieben oder übersprungen, 1 einige
+</translation>
+    </message>
+    <message>
+        <source>Choosing the images:</source>
+        <translation>Auswahl der Bilder:</translation>
+    </message>
+    <message>
+        <source>Format and quality:</source>
+        <translation>Format und Qualität:</translation>
+    </message>
+    <message>
+        <source>What the outputs keep of their sources:</source>
+        <translation>Was die Zieldateien von ihren Quellen behalten:</translation>
+    </message>
+    <message>
+        <source>Resizing (default none; at most one of --size, --percent, --fit, --long-edge and --short-edge):</source>
+        <translation>Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit, --long-edge und --short-edge):</translation>
+    </message>
+    <message>
+        <source>Names and folders of the outputs:</source>
+        <translation>Namen und Ordner der Zieldateien:</translation>
+    </message>
+    <message>
+        <source>The run:</source>
+        <translation>Der Lauf:</translation>
+    </message>
+    <message>
+        <source>Information:</source>
+        <translation>Auskunft:</translation>
+    </message>
+    <message>
+        <source>Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
+130 interrupted. Ctrl-C stops after the images in work, within a second; no
+partial file is left behind.
+</source>
+        <translation>Rückgabewert: 0 alle Bilder geschrieben oder übersprungen, 1 einige
 gescheitert, 2 falscher Aufruf, 130 unterbrochen.
 Strg-C hält nach den Bildern in Arbeit an, binnen einer Sekunde; keine halbe
 Datei bleibt zurück.
 </translation>
     </message>
     <message>
-        <source>the images that failed could not all be listed in %1: %2</source>
-        <translation>die nicht umgewandelten Bilder konnten nicht alle in %1 aufgeführt werden: %2</translation>
+        <source>files searched for (default all); heif also finds .heic and .hif files</source>
+        <translation>gesuchte Dateien (Vorgabe all); heif findet auch .heic- und .hif-Dateien</translation>
+    </message>
+    <message>
+        <source>search only SOURCE_DIR itself, not the folders below it</source>
+        <translation>nur QUELLORDNER selbst durchsuchen, nicht die Ordner darunter</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>DATEI</translation>
+    </message>
+    <message>
+        <source>convert the files listed in FILE (&quot;-&quot;: standard input), one per line, in that order, instead of searching; names are relative to SOURCE_DIR or absolute inside it</source>
+        <translation>die in DATEI aufgeführten Dateien umwandeln (&quot;-&quot;: Standardeingabe), eine je Zeile, in dieser Reihenfolge, statt zu suchen; Namen relativ zu QUELLORDNER oder absolut darin</translation>
+    </message>
+    <message>
+        <source>names in the list end with a NUL byte, as find -print0 writes them</source>
+        <translation>die Namen der Liste enden mit einem NUL-Byte, wie find -print0 sie schreibt</translation>
+    </message>
+    <message>
+        <source>output format (default keep: each image in its own format; TIFF, TGA and HEIF fail)</source>
+        <translation>Zielformat (Vorgabe keep: jedes Bild in seinem eigenen Format; TIFF, TGA und HEIF scheitern)</translation>
+    </message>
+    <message>
+        <source>JPEG, WebP and AVIF level, 0 strongest compression, 10 best quality (default 7)</source>
+        <translation>Stufe für JPEG, WebP und AVIF, 0 stärkste Komprimierung, 10 beste Qualität (Vorgabe 7)</translation>
+    </message>
+    <message>
+        <source>write WebP lossless (the level then does not apply)</source>
+        <translation>WebP verlustfrei schreiben (die Stufe gilt dann nicht)</translation>
+    </message>
+    <message>
+        <source>PNG compression: max makes files about 5 % smaller in 3 to 4 times the time (default normal)</source>
+        <translation>PNG-Komprimierung: max macht Dateien etwa 5 % kleiner in 3- bis 4-facher Zeit (Vorgabe normal)</translation>
+    </message>
+    <message>
+        <source>keep photos&apos; pixels as stored instead of turning them upright by their orientation tag (EXIF, TIFF)</source>
+        <translation>die Pixel von Fotos wie gespeichert lassen, statt sie nach ihrer Ausrichtung (EXIF, TIFF) aufzurichten</translation>
+    </message>
+    <message>
+        <source>JPEG and PNG files keep the photo&apos;s EXIF (camera, date, place), XMP, IPTC and colour profile</source>
+        <translation>JPEG- und PNG-Dateien behalten EXIF (Kamera, Datum, Ort), XMP, IPTC und Farbprofil des Fotos</translation>
+    </message>
+    <message>
+        <source>WxH</source>
+        <translation>BxH</translation>
+    </message>
+    <message>
+        <source>exactly W x H pixels, whatever the proportions: --size 640x480</source>
+        <translation>genau B x H Pixel, gleich welche Proportionen: --size 640x480</translation>
+    </message>
+    <message>
+        <source>W[xH]</source>
+        <translation>B[xH]</translation>
+    </message>
+    <message>
+        <source>each side by its own percentage (one value: both sides): --percent 50</source>
+        <translation>jede Seite um ihren eigenen Prozentsatz (ein Wert: beide Seiten): --percent 50</translation>
+    </message>
+    <message>
+        <source>the largest size in the picture&apos;s proportions within W x H, so a portrait photo fits as a portrait: --fit 1920x1080</source>
+        <translation>die größte Größe in den Proportionen des Bildes innerhalb von B x H, ein Hochformat bleibt Hochformat: --fit 1920x1080</translation>
+    </message>
+    <message>
+        <source>the longer side N pixels, the other in proportion: --long-edge 1600</source>
+        <translation>die längere Seite N Pixel, die andere im Verhältnis: --long-edge 1600</translation>
+    </message>
+    <message>
+        <source>the shorter side N pixels, the other in proportion: --short-edge 720</source>
+        <translation>die kürzere Seite N Pixel, die andere im Verhältnis: --short-edge 720</translation>
+    </message>
+    <message>
+        <source>with any of them: an image that would grow in either direction keeps its size and its pixels: --fit 1920x1080 --shrink-only</source>
+        <translation>mit einer davon: ein Bild, das in einer Richtung größer würde, behält seine Größe und seine Pixel: --fit 1920x1080 --shrink-only</translation>
+    </message>
+    <message>
+        <source>with any of them: decode a JPEG file directly at 1/2, 1/4 or 1/8 of its size where the resize goes at least that far: several times faster, the pixels differ slightly (default off)</source>
+        <translation>mit einer davon: eine JPEG-Datei gleich in 1/2, 1/4 oder 1/8 ihrer Größe dekodieren, wo die Verkleinerung mindestens so weit geht: um ein Mehrfaches schneller, die Pixel weichen leicht ab (Vorgabe aus)</translation>
+    </message>
+    <message>
+        <source>output names: the source&apos;s name; prefix + name + suffix; prefix + list number + suffix (default append)</source>
+        <translation>Zielnamen: der Name der Quelle; Präfix + Name + Suffix; Präfix + Listennummer + Suffix (Vorgabe append)</translation>
+    </message>
+    <message>
+        <source>TEXT</source>
+        <translation>TEXT</translation>
+    </message>
+    <message>
+        <source>text before the name or number (default empty); no &quot;/&quot;</source>
+        <translation>Text vor dem Namen oder der Nummer (Vorgabe leer); kein &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>text after the name or number (default &quot;(New)&quot;); no &quot;/&quot;</source>
+        <translation>Text nach dem Namen oder der Nummer (Vorgabe &quot;(New)&quot;); kein &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>write each image into the folder below TARGET_DIR that its source has below SOURCE_DIR, made as needed</source>
+        <translation>jedes Bild in den Ordner unter ZIELORDNER schreiben, den seine Quelle unter QUELLORDNER hat, bei Bedarf angelegt</translation>
+    </message>
+    <message>
+        <source>skip an image whose output exists and is not older than its source, so a run that was stopped finishes when run again</source>
+        <translation>ein Bild überspringen, dessen Zieldatei existiert und nicht älter als die Quelle ist, sodass ein abgebrochener Lauf beim nächsten Mal fertig wird</translation>
+    </message>
+    <message>
+        <source>let outputs replace source images of the run (each only after it was converted itself); without it such an image fails</source>
+        <translation>Zieldateien dürfen Quellbilder des Laufs ersetzen (jedes erst, nachdem es selbst umgewandelt ist); ohne dies scheitert ein solches Bild</translation>
+    </message>
+    <message>
+        <source>images converted at once (default: the number of cores); the result is the same</source>
+        <translation>gleichzeitig umgewandelte Bilder (Vorgabe: die Zahl der Kerne); das Ergebnis ist dasselbe</translation>
+    </message>
+    <message>
+        <source>convert only part K of N (1 &lt;= K &lt;= N); the N parts together write what one run writes, byte for byte; the error log and the report are named for the part (*.K-of-N.txt)</source>
+        <translation>nur Teil K von N umwandeln (1 &lt;= K &lt;= N); die N Teile zusammen schreiben Byte für Byte, was ein Lauf schreibt; Fehlerliste und Bericht tragen den Teil im Namen (*.K-of-N.txt)</translation>
+    </message>
+    <message>
+        <source>one JSON object per image and a summary line, written to FILE (&quot;-&quot;: standard output)</source>
+        <translation>ein JSON-Objekt je Bild und eine Zusammenfassung nach DATEI schreiben (&quot;-&quot;: Standardausgabe)</translation>
+    </message>
+    <message>
+        <source>print &quot;SOURCE -&gt; OUTPUT&quot; per image and convert nothing (&quot;SOURCE -&gt; -&quot; for an image that would not be written, with the reason when the plan already refuses it)</source>
+        <translation>&quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein Bild, das nicht geschrieben würde, mit dem Grund, wenn der Plan es schon ablehnt)</translation>
+    </message>
+    <message>
+        <source>nothing printed when every image is written; no progress display and no reasons, and the summary of failures goes to standard error</source>
+        <translation>nichts ausgeben, wenn jedes Bild geschrieben ist; keine Fortschrittsanzeige und keine Gründe, und die Zusammenfassung der Fehler geht in die Standardfehlerausgabe</translation>
+    </message>
+    <message>
+        <source>show this help</source>
+        <translation>diese Hilfe zeigen</translation>
+    </message>
+    <message>
+        <source>show the program&apos;s name and version</source>
+        <translation>Namen und Version des Programms zeigen</translation>
+    </message>
+    <message>
+        <source>User Commands</source>
+        <translation>Benutzerbefehle</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Bezeichnung</translation>
+    </message>
+    <message>
+        <source>convert, resize and rename many images from the command line</source>
+        <translation>viele Bilder auf der Befehlszeile umwandeln, in der Größe ändern und umbenennen</translation>
+    </message>
+    <message>
+        <source>Synopsis</source>
+        <translation>Übersicht</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Beschreibung</translation>
+    </message>
+    <message>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Exit status</source>
+        <translation>Rückgabewert</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Help and messages are German under a German locale and English under every other one, chosen from LANGUAGE, LC_ALL, LC_MESSAGES and LANG as for other programs (for example LANGUAGE=de bildorax-batch --help).</source>
+        <translation>Hilfe und Meldungen sind unter einer deutschen Locale deutsch und unter jeder anderen englisch, gewählt aus LANGUAGE, LC_ALL, LC_MESSAGES und LANG wie bei anderen Programmen (zum Beispiel LANGUAGE=de bildorax-batch --help).</translation>
+    </message>
+    <message>
+        <source>Examples</source>
+        <translation>Beispiele</translation>
+    </message>
+    <message>
+        <source>searches ~/Fotos and its subfolders and writes every image found, halved, as JPEG into the existing folder ~/Fotos-klein, named with the suffix &quot;(New)&quot;.</source>
+        <translation>durchsucht ~/Fotos und seine Unterordner und schreibt jedes gefundene Bild, halbiert, als JPEG in den vorhandenen Ordner ~/Fotos-klein, benannt mit dem Suffix &quot;(New)&quot;.</translation>
+    </message>
+    <message>
+        <source>lists which file each image would be written to, without converting anything.</source>
+        <translation>listet auf, in welche Datei jedes Bild geschrieben würde, ohne etwas umzuwandeln.</translation>
+    </message>
+    <message>
+        <source>Files</source>
+        <translation>Dateien</translation>
+    </message>
+    <message>
+        <source>in the current folder lists the images that could not be converted.</source>
+        <translation>im aktuellen Ordner listet die Bilder auf, die nicht umgewandelt werden konnten.</translation>
+    </message>
+    <message>
+        <source>See also</source>
+        <translation>Siehe auch</translation>
+    </message>
+    <message>
+        <source>the same converter as a desktop program.</source>
+        <translation>derselbe Umwandler als Desktop-Programm.</translation>
     </message>
     <message>
         <source>--skip-existing cannot tell which photo a numbered output came from: use --naming keep or append</source>

@@ -3,6 +3,7 @@
 #include "BatchCommand.h"
 #include "codec/layer/AtomicFile.h"
 
+#include <QStringList>
 #include <algorithm>
 #include <csignal>
 #include <sys/wait.h>
@@ -468,6 +469,8 @@ TEST_P(BatchLanguage, FollowsTheLocale) {
     EXPECT_TRUE(help.Out.starts_with(german ? "Aufruf: bildorax-batch [Optionen]"
                                             : "Usage: bildorax-batch [options]"))
         << help.Out;
+    for (const QString& line : QString::fromStdString(help.Out).split('\n'))
+        EXPECT_LE(line.size(), 79) << line.toStdString();
     const ProgramRun wrong = Batch({"--fast", Src().string(), Out().string()});
     EXPECT_TRUE(Contains(wrong.Err, german ? "unbekannte Option '--fast'\nMehr mit"
                                            : "unknown option '--fast'\nTry"))

@@ -1,8 +1,11 @@
+#include "BatchHelp.h"
 #include "BatchOptions.h"
+#include "OptionTable.h"
 #include "TestFiles.h"
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -203,6 +206,22 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.Conversion.ErrorLogPath, "Bildorax_Error.txt");
                      EXPECT_EQ(o.ReportPath, "r.json");
                  }},
+        GoodCase{"ShortOptionsApartAndTogether",
+                 {"-f", "webp", "-j2", "-nq"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.TargetIndex, 4);
+                     EXPECT_EQ(o.Conversion.Jobs, 2);
+                     EXPECT_TRUE(o.DryRun && o.Quiet);
+                 }},
+        GoodCase{"ShortOptionValueAttachedAfterFlags",
+                 {"-qfPNG"},
+                 [](const BatchOptions& o) {
+                     EXPECT_TRUE(o.Quiet);
+                     EXPECT_EQ(o.Conversion.TargetIndex, 2);
+                 }},
+        GoodCase{"ShortNullFlag",
+                 {"--files-from", "-", "-0"},
+                 [](const BatchOptions& o) { EXPECT_TRUE(o.NulSeparated); }},
         GoodCase{"PngEffort",
                  {"--png-effort", "MAX", "--png-effort=normal", "--png-effort", "max"},
                  [](const BatchOptions& o) { EXPECT_TRUE(o.Conversion.PngEffortMax); }}),
@@ -213,6 +232,55 @@ TEST(BatchOptions, DoubleDashEndsTheOptions) {
     ASSERT_EQ(parsed.Error, "");
     EXPECT_EQ(parsed.Options.Search.SourceDirectory, "-in/");
     EXPECT_EQ(parsed.Options.Conversion.TargetDirectory, "--out/");
+}
+
+TEST(BatchOptions, VersionNeedsNoDirectories) {
+    for (const char* option : {"--version", "-V"}) {
+        const ParsedOptions parsed = Parse({option});
+        EXPECT_EQ(parsed.Error, "") << option;
+        EXPECT_TRUE(parsed.Options.Version) << option;
+    }
+    EXPECT_EQ(BatchVersion(), "bildorax-batch " BILDORAX_VERSION "\n");
+}
+
+// The table is what the parser, the help and the recipes read: a name given twice would make
+// one of its rows unreachable.
+TEST(OptionTable, NamesEveryOptionOnceAndFindsItByEveryName) {
+    std::set<std::string> names;
+    for (const BatchOption& option : BatchOptionTable()) {
+        EXPECT_TRUE(names.insert(option.Long).second) << option.Long;
+        EXPECT_EQ(FindOption(option.Long), &option);
+        EXPECT_EQ(FindRecipeKey(option.RecipeKey()), &option) << option.Long;
+        EXPECT_EQ("--" + std::string(option.RecipeKey()), option.Long);
+        if (option.Short != 0) {
+            EXPECT_TRUE(names.insert(std::string{'-', option.Short}).second) << option.Short;
+            EXPECT_EQ(FindOption(std::string{'-', option.Short}), &option);
+        }
+        EXPECT_EQ(option.Completing == Completion::Words,
+                  option.TakesValue() &&
+                      std::string_view(option.Value).find('|') != std::string_view::npos)
+            << option.Long;
+        EXPECT_NE(BatchUsage().find(option.Long), std::string::npos) << option.Long;
+    }
+    EXPECT_EQ(FindOption("--form"), nullptr);
+    EXPECT_EQ(FindRecipeKey("--format"), nullptr);
+}
+
+// Each section fits on one screen of 80 x 24, and no line is wider than 79 columns.
+TEST(BatchOptions, HelpSectionsFitOneScreen) {
+    const QString help = QString::fromStdString(BatchUsage());
+    for (const QString& section : help.split("\n\n")) {
+        EXPECT_LE(section.count('\n'), 23) << section.toStdString();
+        for (const QString& line : section.split('\n'))
+            EXPECT_LE(line.size(), 79) << line.toStdString();
+    }
+}
+
+TEST(BatchOptions, HelpWrapsKeepingExamplesWhole) {
+    EXPECT_EQ(WrapWords("a bb --fit 1920x1080 c", 8),
+              QStringList({"a bb", "--fit 1920x1080", "c"}));
+    EXPECT_EQ(WrapWords("about 5 % smaller", 7), QStringList({"about", "5 %", "smaller"}));
+    EXPECT_EQ(WrapWords("of --size, --fit", 10), QStringList({"of --size,", "--fit"}));
 }
 
 TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
@@ -281,6 +349,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--png-effort", "9", "a", "b"}, "'9' for --png-effort"},
         BadCase{{"--fast-shrink=1", "a", "b"}, "'--fast-shrink' takes no value"},
         BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
+        BadCase{{"-x", "a", "b"}, "unknown option '-x'"},
+        BadCase{{"-qx", "a", "b"}, "unknown option '-x'"},
+        BadCase{{"a", "b", "-f"}, "'-f' needs a value"},
+        BadCase{{"-f", "tiff", "a", "b"}, "'tiff' for --format"},
+        BadCase{{"-j0", "a", "b"}, "'0' for --jobs"},
         BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
         BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
         BadCase{{"a"}, "SOURCE_DIR and TARGET_DIR"}, BadCase{{"a", "b", "c"}, "'c'"},

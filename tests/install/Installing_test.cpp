@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <unistd.h>
@@ -39,7 +40,8 @@ TEST(DesktopFiles, PassTheirValidators) {
 }
 
 TEST(ManPages, RenderWithoutWarningsAndListEveryOption) {
-    std::vector<fs::path> pages{Build / "data/bildorax-batch.1.gz"};
+    std::vector<fs::path> pages{Build / "data/bildorax-batch.1.gz",
+                                Build / "data/de/bildorax-batch.1.gz"};
     if (BILDORAX_GUI_BUILT)
         pages.push_back(Build / "data/bildorax.1.gz");
     for (const fs::path& page : pages) {
@@ -47,7 +49,9 @@ TEST(ManPages, RenderWithoutWarningsAndListEveryOption) {
                                         "/usr/bin/man", "--warnings", "-l", page.string()});
         EXPECT_EQ(man.ExitCode, 0) << page;
         EXPECT_EQ(man.Err, "") << page;
-        EXPECT_NE(man.Out.find("NAME"), std::string::npos) << page;
+        EXPECT_TRUE(man.Out.find("NAME") != std::string::npos ||
+                    man.Out.find("BEZEICHNUNG") != std::string::npos)
+            << page;
     }
     const ProgramRun help = Execute({"/usr/bin/env", "LC_ALL=C", BILDORAX_BATCH, "--help"});
     const ProgramRun man = Execute({"/usr/bin/env", "LC_ALL=C.UTF-8", "MANWIDTH=200",
@@ -65,7 +69,7 @@ std::string Complete(const std::string& words) {
     const std::string script =
         "source /usr/share/bash-completion/bash_completion\n"
         "source '" +
-        (Source / "data/completion/bildorax-batch").string() +
+        (Build / "data/completion/bash/bildorax-batch").string() +
         "'\n"
         "PATH='" +
         fs::path(BILDORAX_BATCH).parent_path().string() +
@@ -91,6 +95,8 @@ TEST(BashCompletion, OffersOptionsTheirWordsAndFolders) {
         {"bildorax-batch --type h", "heif\n"},
         {"bildorax-batch --naming=n", "number\n"},
         {"bildorax-batch --prefix ''", "\n"},
+        {"bildorax-batch -f w", "webp\n"},
+        {"bildorax-batch --vers", "--version\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Complete(c.Words), c.Offered) << c.Words;
@@ -100,6 +106,34 @@ TEST(BashCompletion, OffersOptionsTheirWordsAndFolders) {
     WriteBytes(folders.path() / "Fotoliste.txt", {});
     EXPECT_EQ(Complete("bildorax-batch '" + folders.file("Foto") + "'"),
               folders.file("Fotos") + "\n");
+}
+
+TEST(ZshCompletion, IsValidZsh) {
+    if (!HaveTool("zsh"))
+        GTEST_SKIP() << "zsh is not installed";
+    const fs::path script = Build / "data/completion/zsh/_bildorax-batch";
+    const ProgramRun check = Execute({"/usr/bin/zsh", "-n", script.string()});
+    EXPECT_EQ(check.ExitCode, 0) << check.Err;
+    std::ifstream file(script);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_TRUE(text.starts_with("#compdef bildorax-batch\n"));
+    EXPECT_NE(text.find("{-f,--format=}"), std::string::npos) << text;
+    EXPECT_NE(text.find(":(keep bmp jpeg png webp avif)"), std::string::npos) << text;
+}
+
+TEST(FishCompletion, OffersOptionsAndTheirWords) {
+    if (!HaveTool("fish"))
+        GTEST_SKIP() << "fish is not installed";
+    const std::string script = (Build / "data/completion/fish/bildorax-batch.fish").string();
+    const auto complete = [&](const std::string& line) {
+        return Execute({"/usr/bin/fish", "--no-config", "-c",
+                        "source '" + script + "'; complete -C '" + line + "'"})
+            .Out;
+    };
+    EXPECT_EQ(complete("bildorax-batch --png-e"), "--png-effort\tPNG compression\n");
+    EXPECT_EQ(complete("bildorax-batch --naming n"), "number\toutput names\n");
+    EXPECT_NE(complete("bildorax-batch -").find("-V\tshow the program's name and version"),
+              std::string::npos);
 }
 
 // Builds the package with the build tree's CPack configuration into `into`; its path.
@@ -124,7 +158,10 @@ TEST(DebianPackage, HoldsEverythingInstalledAndRunsFromAScratchRoot) {
     const std::string contents = Execute({"/usr/bin/dpkg-deb", "--contents", deb.string()}).Out;
     std::vector<std::string> expected{"./usr/bin/bildorax-batch",
                                       "./usr/share/man/man1/bildorax-batch.1.gz",
-                                      "./usr/share/bash-completion/completions/bildorax-batch"};
+                                      "./usr/share/man/de/man1/bildorax-batch.1.gz",
+                                      "./usr/share/bash-completion/completions/bildorax-batch",
+                                      "./usr/share/zsh/vendor-completions/_bildorax-batch",
+                                      "./usr/share/fish/vendor_completions.d/bildorax-batch.fish"};
     if (BILDORAX_GUI_BUILT)
         expected.insert(expected.end(), {"./usr/bin/bildorax", "./usr/share/man/man1/bildorax.1.gz",
                                          "./usr/share/applications/bildorax.desktop",

@@ -1,5 +1,6 @@
 // bildorax-batch: the conversion engine on the command line, without any window.
 
+#include "BatchHelp.h"
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "BatchText.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
     const ParsedOptions parsed =
         ParseBatchOptions({argv + 1, argv + argc}, table, cores > 0 ? cores : 1);
     std::string error = parsed.Error;
-    if (error.empty() && !parsed.Options.Help)
+    if (error.empty() && !parsed.Options.Help && !parsed.Options.Version)
         error = CheckDirectories(parsed.Options);
     if (!error.empty()) {
         std::fprintf(
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
     }
     if (parsed.Options.Help) {
         std::fputs(BatchUsage().c_str(), stdout);
+        return AllWritten;
+    }
+    if (parsed.Options.Version) {
+        std::fputs(BatchVersion().c_str(), stdout);
         return AllWritten;
     }
     // A reader that goes away (a closed pipe) must not end the run in the middle of an image.

@@ -18,6 +18,7 @@ struct BatchOptions {
     bool DryRun = false;
     bool Quiet = false;
     bool Help = false;
+    bool Version = false;
 };
 
 struct ParsedOptions {
@@ -33,8 +34,6 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
 
 // Empty when SOURCE_DIR is a readable folder and TARGET_DIR a writable one, else why not.
 std::string CheckDirectories(const BatchOptions& options);
-
-std::string BatchUsage();
 
 // `path` with ".K-of-N" before the extension of its file part, or at its end without one.
 std::string ShardFileName(const std::string& path, ShardChoice shard);

@@ -1,14 +1,37 @@
-#include "BatchOptions.h"
+#include "BatchHelp.h"
 #include "BatchText.h"
 
-// The help text stands apart from the parser: it is the catalogue's longest entry, translated as
-// a whole, and changes with every option's wording rather than with the parsing.
+#include <algorithm>
+
+// The help's texts are translated one option at a time; the layout (indents, wrapping at the
+// width) is made here, so that a translation never has to be wrapped by hand.
 
 namespace bildorax {
+namespace {
 
-std::string BatchUsage() {
-    return BatchText::Utf8(
-        BatchText::tr(R"usage(Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
+QString OptionLabel(const BatchOption& option) {
+    QString label = option.Short != 0 ? QStringLiteral("  -%1, ").arg(QChar(option.Short))
+                                      : QStringLiteral("      ");
+    label += QString::fromLatin1(option.Long);
+    if (option.TakesValue())
+        label += ' ' + ValueSyntax(option);
+    return label;
+}
+
+void AddOption(QString& text, const BatchOption& option) {
+    const QString label = OptionLabel(option);
+    const QStringList lines = WrapWords(BatchText::tr(option.Help), HelpWidth - HelpIndent);
+    const QString indent(HelpIndent, ' ');
+    const bool ownLine = label.size() > HelpIndent - 2;
+    text += ownLine ? label + '\n' : label.leftJustified(HelpIndent);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += (i > 0 || ownLine ? indent : QString()) + lines[i] + '\n';
+}
+
+} // namespace
+
+QString HelpIntroduction() {
+    return BatchText::tr(R"(Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
 
 Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
@@ -19,96 +42,90 @@ printed, control characters of file names are shown as \xHH (a line break as
 Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
 an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
 and AVIF.
+)");
+}
 
-Options:
-  --type all|bmp|jpeg|png|tiff|tga|heif|avif|webp
-                                    files searched for (default all); heif
-                                    also finds .heic and .hif files
-  --no-subfolders                   search only SOURCE_DIR itself, not the
-                                    folders below it
-  --files-from FILE                 convert the files listed in FILE ("-":
-                                    standard input), one per line, in that
-                                    order, instead of searching; names are
-                                    relative to SOURCE_DIR or absolute inside it
-  -0, --null                        names in the list end with a NUL byte, as
-                                    find -print0 writes them
-  --format keep|bmp|jpeg|png|webp|avif
-                                    output format (default keep: each image in
-                                    its own format; TIFF, TGA and HEIF fail)
-  --level 0..10                     JPEG, WebP and AVIF level, 0 strongest
-                                    compression, 10 best quality (default 7)
-  --lossless                        write WebP lossless (the level then does
-                                    not apply)
-  --png-effort normal|max           PNG compression: max makes files about 5 %
-                                    smaller in 3 to 4 times the time (default
-                                    normal)
-  --naming keep|append|number       output names: the source's name; prefix +
-                                    name + suffix; prefix + list number +
-                                    suffix (default append)
-  --prefix TEXT                     text before the name or number (default
-                                    empty); no "/"
-  --suffix TEXT                     text after the name or number (default
-                                    "(New)"); no "/"
-  --overwrite-sources               let outputs replace source images of the
-                                    run (each only after it was converted
-                                    itself); without it such an image fails
-  --no-rotate                       keep photos' pixels as stored instead of
-                                    turning them upright by their orientation
-                                    tag (EXIF, TIFF)
-  --keep-metadata                   JPEG and PNG files keep the photo's EXIF
-                                    (camera, date, place), XMP, IPTC and
-                                    colour profile
-  --keep-tree                       write each image into the folder below
-                                    TARGET_DIR that its source has below
-                                    SOURCE_DIR, made as needed
-  --skip-existing                   skip an image whose output exists and is
-                                    not older than its source, so a run that
-                                    was stopped finishes when run again
-  --shard K/N                       convert only part K of N (1 <= K <= N); the
-                                    N parts together write what one run writes,
-                                    byte for byte; the error log and the report
-                                    are named for the part (*.K-of-N.txt)
-  --report FILE                     one JSON object per image and a summary
-                                    line, written to FILE ("-": standard
-                                    output)
-  --jobs N                          images converted at once (default: the
-                                    number of cores); the result is the same
-  --dry-run                         print "SOURCE -> OUTPUT" per image and
-                                    convert nothing ("SOURCE -> -" for an image
-                                    that would not be written, with the reason
-                                    when the plan already refuses it)
-  --quiet                           nothing printed when every image is
-                                    written; no progress display and no
-                                    reasons, and the summary of failures goes
-                                    to standard error
-  -h, --help                        show this help
+QString SectionTitle(HelpSection section) {
+    switch (section) {
+    case HelpSection::Images:
+        return BatchText::tr("Choosing the images:");
+    case HelpSection::Output:
+        return BatchText::tr("Format and quality:");
+    case HelpSection::Keeping:
+        return BatchText::tr("What the outputs keep of their sources:");
+    case HelpSection::Resizing:
+        return BatchText::tr("Resizing (default none; at most one of --size, --percent, --fit, "
+                             "--long-edge and --short-edge):");
+    case HelpSection::Names:
+        return BatchText::tr("Names and folders of the outputs:");
+    case HelpSection::Run:
+        return BatchText::tr("The run:");
+    case HelpSection::Information:
+        break;
+    }
+    return BatchText::tr("Information:");
+}
 
-Resizing (default none; at most one of --size, --percent, --fit, --long-edge
-and --short-edge):
-  --size WxH                        exactly W x H pixels, whatever the
-                                    proportions: --size 640x480
-  --percent W[xH]                   each side by its own percentage (one value:
-                                    both sides): --percent 50
-  --fit WxH                         the largest size in the picture's
-                                    proportions within W x H, so a portrait
-                                    photo fits as a portrait: --fit 1920x1080
-  --long-edge N                     the longer side N pixels, the other in
-                                    proportion: --long-edge 1600
-  --short-edge N                    the shorter side N pixels, the other in
-                                    proportion: --short-edge 720
-  --shrink-only                     with any of them: an image that would grow
-                                    in either direction keeps its size and its
-                                    pixels: --fit 1920x1080 --shrink-only
-  --fast-shrink                     with any of them: decode a JPEG file
-                                    directly at 1/2, 1/4 or 1/8 of its size
-                                    where the resize goes at least that far:
-                                    several times faster, the pixels differ
-                                    slightly (default off)
-
-Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
+QString HelpClosing() {
+    return BatchText::tr(
+        R"(Exit status: 0 all images written or skipped, 1 some failed, 2 bad usage,
 130 interrupted. Ctrl-C stops after the images in work, within a second; no
 partial file is left behind.
-)usage"));
+)");
+}
+
+QString ValueSyntax(const BatchOption& option) {
+    return option.TakesValue() ? BatchText::tr(option.Value) : QString();
+}
+
+namespace {
+
+// An option's name followed by a word, such as its example value, and a sign standing alone
+// ("5 %") are not split between lines.
+bool KeptWithPrevious(const QString& previous, const QString& word) {
+    const bool optionName =
+        previous.size() > 1 && previous.startsWith('-') && previous.back().isLetterOrNumber();
+    return optionName ||
+           std::none_of(word.begin(), word.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+} // namespace
+
+QStringList WrapWords(const QString& text, int width) {
+    QStringList units;
+    QString previous;
+    for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+        if (!units.isEmpty() && KeptWithPrevious(previous, word))
+            units.back() += ' ' + word;
+        else
+            units.append(word);
+        previous = word;
+    }
+    QStringList lines;
+    for (const QString& unit : units)
+        if (!lines.isEmpty() && lines.back().size() + 1 + unit.size() <= width)
+            lines.back() += ' ' + unit;
+        else
+            lines.append(unit);
+    return lines;
+}
+
+std::string BatchUsage() {
+    QString text = HelpIntroduction();
+    for (int section = 0; section <= static_cast<int>(HelpSection::Information); ++section) {
+        const auto current = static_cast<HelpSection>(section);
+        text += '\n';
+        for (const QString& line : WrapWords(SectionTitle(current), HelpWidth))
+            text += line + '\n';
+        for (const BatchOption& option : BatchOptionTable())
+            if (option.Section == current)
+                AddOption(text, option);
+    }
+    return BatchText::Utf8(text + '\n' + HelpClosing());
+}
+
+std::string BatchVersion() {
+    return "bildorax-batch " BILDORAX_VERSION "\n";
 }
 
 } // namespace bildorax

@@ -1,0 +1,336 @@
+#include "OptionTable.h"
+
+#include "BatchText.h"
+#include "OptionValues.h"
+#include "core/TextHelpers.h"
+
+#include <array>
+
+namespace bildorax {
+namespace {
+
+inline constexpr int MaxShards = 1000000;
+
+// A flag that sets a field of the engine's settings.
+template <bool ConversionSettings::*Field, bool To>
+std::string SetConversion(OptionState& state, const BatchOption&, std::string_view) {
+    state.Options.Conversion.*Field = To;
+    return {};
+}
+
+// A flag that sets a field of the command line's own options.
+template <bool BatchOptions::*Field>
+std::string SetRun(OptionState& state, const BatchOption&, std::string_view) {
+    state.Options.*Field = true;
+    return {};
+}
+
+// A value kept as given, for the run to use.
+template <std::string BatchOptions::*Field>
+std::string KeepText(OptionState& state, const BatchOption&, std::string_view value) {
+    state.Options.*Field = value;
+    return {};
+}
+
+std::string Entry(OptionState& state, const BatchOption& option, const ComboNames& names,
+                  const QString& expected, std::string_view value, int& index) {
+    const int entry = NamedEntry(state.Table, names, value);
+    if (entry == NoEntry)
+        return Invalid(option.Long, value, expected);
+    index = entry;
+    return {};
+}
+
+std::string Type(OptionState& state, const BatchOption& option, std::string_view value) {
+    state.SearchChosen = true;
+    return Entry(state, option, TypeNames,
+                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif or webp"), value,
+                 state.Options.Search.TypeIndex);
+}
+
+std::string NoSubfolders(OptionState& state, const BatchOption&, std::string_view) {
+    state.SearchChosen = true;
+    state.Options.Search.Subfolders = false;
+    return {};
+}
+
+std::string Format(OptionState& state, const BatchOption& option, std::string_view value) {
+    return Entry(state, option, FormatNames, BatchText::tr("keep, bmp, jpeg, png, webp or avif"),
+                 value, state.Options.Conversion.TargetIndex);
+}
+
+std::string Level(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseNumber(value, 0, 10, state.Options.Conversion.JpegLevel))
+        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(0).arg(10));
+    return {};
+}
+
+std::string PngEffort(OptionState& state, const BatchOption& option, std::string_view value) {
+    const std::string effort = LowerCase(value);
+    if (effort != "normal" && effort != "max")
+        return Invalid(option.Long, value, BatchText::tr("normal or max"));
+    state.Options.Conversion.PngEffortMax = effort == "max";
+    return {};
+}
+
+std::string Naming(OptionState& state, const BatchOption& option, std::string_view value) {
+    static constexpr std::array<std::pair<std::string_view, NamingMode>, 3> modes{{
+        {"keep", NamingMode::KeepName},
+        {"append", NamingMode::AppendText},
+        {"number", NamingMode::NewName},
+    }};
+    for (const auto& [name, mode] : modes)
+        if (LowerCase(value) == name) {
+            state.Options.Conversion.Naming = mode;
+            return {};
+        }
+    return Invalid(option.Long, value, BatchText::tr("keep, append or number"));
+}
+
+// A "/" would make the name reach into another folder, outside TARGET_DIR.
+template <std::string ConversionSettings::*Field>
+std::string NamePart(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (value.find('/') != std::string_view::npos)
+        return Invalid(option.Long, value, BatchText::tr("a name part without '/'"));
+    state.Options.Conversion.*Field = value;
+    return {};
+}
+
+std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseNumber(value, 1, MaxJobs, state.Options.Conversion.Jobs))
+        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(1).arg(MaxJobs));
+    return {};
+}
+
+std::string Shard(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseShard(value, MaxShards, state.Options.Conversion.Shard))
+        return Invalid(option.Long, value, BatchText::tr("K/N with 1 <= K <= N"));
+    return {};
+}
+
+QString SizeExpected(SizeRule sizing) {
+    switch (sizing) {
+    case SizeRule::Percent:
+        return BatchText::tr("W or WxH, percent above 0");
+    case SizeRule::Pixels:
+    case SizeRule::Fit:
+        return BatchText::tr("WxH, pixels above 0 within the image size limit");
+    case SizeRule::LongEdge:
+    case SizeRule::ShortEdge:
+        break;
+    }
+    return BatchText::tr("N, pixels above 0 within the image size limit");
+}
+
+// One way of giving the size per run; the same option again replaces its value.
+template <SizeRule Sizing>
+std::string Size(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (state.SizedBy != nullptr && state.SizedBy != &option)
+        return BatchText::Utf8(BatchText::tr("%1 and %2 cannot be combined")
+                                   .arg(Quoted(state.SizedBy->Long), Quoted(option.Long)));
+    ConversionSettings& c = state.Options.Conversion;
+    if (!ParseSizeValue(Sizing, value, c.WidthValue, c.HeightValue))
+        return Invalid(option.Long, value, SizeExpected(Sizing));
+    state.SizedBy = &option;
+    c.Resize = true;
+    c.Sizing = Sizing;
+    return {};
+}
+
+using C = ConversionSettings;
+using B = BatchOptions;
+using enum HelpSection;
+using enum Completion;
+
+// To add an option: one row here, in the place of its section where --help should show it,
+// and, when no function below fits, an apply function above that checks the value and sets the
+// settings (naming the option and the value in its message). Mark the value syntax and the help
+// line with QT_TRANSLATE_NOOP("BatchText", …), run the update_translations target and translate
+// the new entries in translations/bildorax-batch_de.ts; the help, the completion scripts, the
+// man pages and the recipes' keys follow by themselves.
+constexpr std::array Options{
+    BatchOption{
+        "--type", 0, "all|bmp|jpeg|png|tiff|tga|heif|avif|webp",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "files searched for (default all); heif also finds .heic and .hif files"),
+        Images, Words, Type},
+    BatchOption{
+        "--no-subfolders", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText", "search only SOURCE_DIR itself, not the folders below it"),
+        Images, None, NoSubfolders},
+    BatchOption{"--files-from", 0, QT_TRANSLATE_NOOP("BatchText", "FILE"),
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "convert the files listed in FILE (\"-\": standard input), one per line, "
+                    "in that order, instead of searching; names are relative to SOURCE_DIR or "
+                    "absolute inside it"),
+                Images, File, KeepText<&B::FilesFrom>},
+    BatchOption{
+        "--null", '0', nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "names in the list end with a NUL byte, as find -print0 writes them"),
+        Images, None, SetRun<&B::NulSeparated>},
+    BatchOption{"--format", 'f', "keep|bmp|jpeg|png|webp|avif",
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "output format (default keep: each image in its own format; TIFF, TGA and "
+                    "HEIF fail)"),
+                Output, Words, Format},
+    BatchOption{
+        "--level", 0, "0..10",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "JPEG, WebP and AVIF level, 0 strongest compression, 10 best quality "
+                          "(default 7)"),
+        Output, None, Level},
+    BatchOption{
+        "--lossless", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText", "write WebP lossless (the level then does not apply)"),
+        Output, None, SetConversion<&C::Lossless, true>},
+    BatchOption{
+        "--png-effort", 0, "normal|max",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "PNG compression: max makes files about 5 % smaller in 3 to 4 times the "
+                          "time (default normal)"),
+        Output, Words, PngEffort},
+    BatchOption{
+        "--no-rotate", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "keep photos' pixels as stored instead of turning them upright by their "
+                          "orientation tag (EXIF, TIFF)"),
+        Keeping, None, SetConversion<&C::TurnUpright, false>},
+    BatchOption{"--keep-metadata", 0, nullptr,
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "JPEG and PNG files keep the photo's EXIF (camera, date, place), XMP, IPTC "
+                    "and colour profile"),
+                Keeping, None, SetConversion<&C::KeepMetadata, true>},
+    BatchOption{"--size", 0, QT_TRANSLATE_NOOP("BatchText", "WxH"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "exactly W x H pixels, whatever the proportions: --size 640x480"),
+                Resizing, None, Size<SizeRule::Pixels>},
+    BatchOption{
+        "--percent", 0, QT_TRANSLATE_NOOP("BatchText", "W[xH]"),
+        QT_TRANSLATE_NOOP("BatchText",
+                          "each side by its own percentage (one value: both sides): --percent 50"),
+        Resizing, None, Size<SizeRule::Percent>},
+    BatchOption{"--fit", 0, QT_TRANSLATE_NOOP("BatchText", "WxH"),
+                QT_TRANSLATE_NOOP(
+                    "BatchText", "the largest size in the picture's proportions within W x H, so a "
+                                 "portrait photo fits as a portrait: --fit 1920x1080"),
+                Resizing, None, Size<SizeRule::Fit>},
+    BatchOption{
+        "--long-edge", 0, "N",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "the longer side N pixels, the other in proportion: --long-edge 1600"),
+        Resizing, None, Size<SizeRule::LongEdge>},
+    BatchOption{
+        "--short-edge", 0, "N",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "the shorter side N pixels, the other in proportion: --short-edge 720"),
+        Resizing, None, Size<SizeRule::ShortEdge>},
+    BatchOption{"--shrink-only", 0, nullptr,
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "with any of them: an image that would grow in either direction keeps its "
+                    "size and its pixels: --fit 1920x1080 --shrink-only"),
+                Resizing, None, SetConversion<&C::ShrinkOnly, true>},
+    BatchOption{
+        "--fast-shrink", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "with any of them: decode a JPEG file directly at 1/2, 1/4 or 1/8 of its "
+                          "size where the resize goes at least that far: several times faster, the "
+                          "pixels differ slightly (default off)"),
+        Resizing, None, SetConversion<&C::FastShrink, true>},
+    BatchOption{
+        "--naming", 0, "keep|append|number",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "output names: the source's name; prefix + name + suffix; prefix + list "
+                          "number + suffix (default append)"),
+        Names, Words, Naming},
+    BatchOption{
+        "--prefix", 0, QT_TRANSLATE_NOOP("BatchText", "TEXT"),
+        QT_TRANSLATE_NOOP("BatchText", "text before the name or number (default empty); no \"/\""),
+        Names, None, NamePart<&C::Prefix>},
+    BatchOption{"--suffix", 0, QT_TRANSLATE_NOOP("BatchText", "TEXT"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "text after the name or number (default \"(New)\"); no \"/\""),
+                Names, None, NamePart<&C::Suffix>},
+    BatchOption{
+        "--keep-tree", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "write each image into the folder below TARGET_DIR that its source has "
+                          "below SOURCE_DIR, made as needed"),
+        Names, None, SetConversion<&C::KeepTree, true>},
+    BatchOption{"--skip-existing", 0, nullptr,
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "skip an image whose output exists and is not older than its source, so a "
+                    "run that was stopped finishes when run again"),
+                Names, None, SetConversion<&C::SkipExisting, true>},
+    BatchOption{
+        "--overwrite-sources", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "let outputs replace source images of the run (each only after it was "
+                          "converted itself); without it such an image fails"),
+        Names, None, SetConversion<&C::OverwriteSources, true>},
+    BatchOption{
+        "--jobs", 'j', "N",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "images converted at once (default: the number of cores); the result is "
+                          "the same"),
+        Run, None, Jobs},
+    BatchOption{"--shard", 0, "K/N",
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "convert only part K of N (1 <= K <= N); the N parts together write what "
+                    "one run writes, byte for byte; the error log and the report are named for "
+                    "the part (*.K-of-N.txt)"),
+                Run, None, Shard},
+    BatchOption{
+        "--report", 0, QT_TRANSLATE_NOOP("BatchText", "FILE"),
+        QT_TRANSLATE_NOOP("BatchText",
+                          "one JSON object per image and a summary line, written to FILE (\"-\": "
+                          "standard output)"),
+        Run, File, KeepText<&B::ReportPath>},
+    BatchOption{"--dry-run", 'n', nullptr,
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "print \"SOURCE -> OUTPUT\" per image and convert nothing (\"SOURCE -> -\" "
+                    "for an image that would not be written, with the reason when the plan "
+                    "already refuses it)"),
+                Run, None, SetRun<&B::DryRun>},
+    BatchOption{
+        "--quiet", 'q', nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "nothing printed when every image is written; no progress display and no "
+                          "reasons, and the summary of failures goes to standard error"),
+        Run, None, SetRun<&B::Quiet>},
+    BatchOption{"--help", 'h', nullptr, QT_TRANSLATE_NOOP("BatchText", "show this help"),
+                Information, None, SetRun<&B::Help>},
+    BatchOption{"--version", 'V', nullptr,
+                QT_TRANSLATE_NOOP("BatchText", "show the program's name and version"), Information,
+                None, SetRun<&B::Version>},
+};
+
+} // namespace
+
+std::span<const BatchOption> BatchOptionTable() {
+    return Options;
+}
+
+const BatchOption* FindOption(std::string_view name) {
+    for (const BatchOption& option : Options)
+        if (name == option.Long ||
+            (option.Short != 0 && name.size() == 2 && name[0] == '-' && name[1] == option.Short))
+            return &option;
+    return nullptr;
+}
+
+const BatchOption* FindRecipeKey(std::string_view key) {
+    for (const BatchOption& option : Options)
+        if (option.RecipeKey() == key)
+            return &option;
+    return nullptr;
+}
+
+} // namespace bildorax
