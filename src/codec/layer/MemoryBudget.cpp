@@ -1,5 +1,6 @@
 #include "codec/layer/MemoryBudget.h"
 
+#include "codec/layer/CgroupMemory.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/ImageLayer.h"
 
@@ -85,11 +86,13 @@ MemoryReservation ReserveDecoderMemory(std::uint64_t working, std::size_t pixelB
 std::size_t DefaultImageMemoryTotal() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGESIZE);
-    const std::size_t fourImages = 4 * MaxImageBytes;
-    if (pages <= 0 || pageSize <= 0)
-        return fourImages;
-    return std::min(fourImages,
-                    static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 2);
+    std::uint64_t memory = std::numeric_limits<std::uint64_t>::max();
+    if (pages > 0 && pageSize > 0)
+        memory = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    // A cluster's job or a container is killed at its cgroup's limit, not the machine's size.
+    if (const auto limit = CgroupMemoryLimit())
+        memory = std::min(memory, *limit);
+    return static_cast<std::size_t>(std::min<std::uint64_t>(4 * MaxImageBytes, memory / 2));
 }
 
 void SetImageMemoryTotal(std::size_t bytes) {

@@ -40,7 +40,8 @@ private:
 // two together exceed an image's share or the budget refuses it.
 MemoryReservation ReserveDecoderMemory(std::uint64_t working, std::size_t pixelBytes);
 
-// The smaller of half the machine's memory and four images at the cap.
+// The smaller of four images at the cap and half the memory this process may use: the machine's,
+// or its cgroup's limit when that is lower.
 std::size_t DefaultImageMemoryTotal();
 
 // Sets the total all threads' images may hold at once. Only while no image is held.
