@@ -202,10 +202,6 @@ AVIF.
         <translation>Was die Zieldateien von ihren Quellen behalten:</translation>
     </message>
     <message>
-        <source>Resizing (default none; at most one of --size, --percent, --fit, --long-edge and --short-edge):</source>
-        <translation>Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit, --long-edge und --short-edge):</translation>
-    </message>
-    <message>
         <source>Names and folders of the outputs:</source>
         <translation>Namen und Ordner der Zieldateien:</translation>
     </message>
@@ -439,6 +435,62 @@ Datei bleibt zurück.
     <message>
         <source>--report %1 would destroy a file of the run: %2</source>
         <translation>--report %1 würde eine Datei des Laufs zerstören: %2</translation>
+    </message>
+    <message>
+        <source>--gravity places the picture of --fill or --pad</source>
+        <translation>--gravity setzt das Bild von --fill oder --pad</translation>
+    </message>
+    <message>
+        <source>Resizing (default none; at most one of --size, --percent, --fit, --long-edge, --short-edge, --fill and --pad):</source>
+        <translation>Größe ändern (Vorgabe keine; höchstens eine von --size, --percent, --fit, --long-edge, --short-edge, --fill und --pad):</translation>
+    </message>
+    <message>
+        <source>Shape and colour (each picture upright first; the same for every format):</source>
+        <translation>Form und Farbe (jedes Bild zuerst aufgerichtet; gleich für jedes Format):</translation>
+    </message>
+    <message>
+        <source>WxH+X+Y</source>
+        <translation>BxH+X+Y</translation>
+    </message>
+    <message>
+        <source>cut the W x H box whose top left corner is X, Y of the picture before any resize (a box reaching beyond the picture is cut to it; --fast-shrink then does not apply): --crop 1200x800+100+50</source>
+        <translation>vor jeder Größenänderung den Ausschnitt B x H schneiden, dessen linke obere Ecke bei X, Y des Bildes liegt (ein Ausschnitt, der über das Bild hinausreicht, wird auf das Bild beschnitten; --fast-shrink gilt dann nicht): --crop 1200x800+100+50</translation>
+    </message>
+    <message>
+        <source>scale to cover W x H and cut what reaches beyond: exactly W x H, for square thumbnails: --fill 256x256</source>
+        <translation>so skalieren, dass B x H bedeckt ist, und abschneiden, was darüber hinausreicht: genau B x H, für quadratische Vorschaubilder: --fill 256x256</translation>
+    </message>
+    <message>
+        <source>fit inside W x H and fill the rest with the background colour, exactly W x H; with --shrink-only a smaller picture keeps its size: --pad 1080x1080</source>
+        <translation>in B x H einpassen und den Rest mit der Hintergrundfarbe füllen, genau B x H; mit --shrink-only behält ein kleineres Bild seine Größe: --pad 1080x1080</translation>
+    </message>
+    <message>
+        <source>COLOUR</source>
+        <translation>FARBE</translation>
+    </message>
+    <message>
+        <source>lay transparent pixels (PNG, TIFF, TGA, WebP, HEIF/AVIF) onto COLOUR instead of dropping their transparency, and pad with it (white without it): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb or #rgb: --background white</source>
+        <translation>durchsichtige Pixel (PNG, TIFF, TGA, WebP, HEIF/AVIF) auf FARBE legen, statt ihre Durchsichtigkeit zu verwerfen, und damit auffüllen (ohne die Option weiß): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb oder #rgb: --background white</translation>
+    </message>
+    <message>
+        <source>WxH+X+Y, a size within the image size limit</source>
+        <translation>BxH+X+Y, eine Größe innerhalb der Bildgrößengrenze</translation>
+    </message>
+    <message>
+        <source>centre, north, south, east, west, northeast, northwest, southeast or southwest</source>
+        <translation>centre, north, south, east, west, northeast, northwest, southeast oder southwest</translation>
+    </message>
+    <message>
+        <source>#rrggbb, #rgb, white, black, grey, red, green, blue, yellow, cyan or magenta</source>
+        <translation>#rrggbb, #rgb, white, black, grey, red, green, blue, yellow, cyan oder magenta</translation>
+    </message>
+    <message>
+        <source>PLACE</source>
+        <translation>ORT</translation>
+    </message>
+    <message>
+        <source>with --fill the part that is kept, with --pad where the picture sits: centre (default), north, south, east, west, northeast, northwest, southeast or southwest</source>
+        <translation>bei --fill der Teil, der bleibt, bei --pad, wo das Bild sitzt: centre (Vorgabe), north, south, east, west, northeast, northwest, southeast oder southwest</translation>
     </message>
 </context>
 </TS>

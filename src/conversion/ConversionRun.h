@@ -4,12 +4,14 @@
 
 #include "ErrorLog.h"
 #include "OutputNaming.h"
+#include "codec/layer/ImageLayer.h"
 #include "core/FormatTable.h"
 #include "core/RunToken.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +20,27 @@ namespace bildorax {
 // How WidthValue and HeightValue give each image's new size (ResizeTarget.h). The window offers
 // the first two.
 enum class SizeRule {
-    Pixels,   // width x height pixels, whatever the picture's proportions
-    Percent,  // each side scaled by its own percentage
-    Fit,      // the largest size of the picture's proportions inside width x height
-    LongEdge, // the longer side becomes WidthValue, the other keeps the proportions
-    ShortEdge // the shorter side becomes WidthValue, the other keeps the proportions
+    Pixels,    // width x height pixels, whatever the picture's proportions
+    Percent,   // each side scaled by its own percentage
+    Fit,       // the largest size of the picture's proportions inside width x height
+    LongEdge,  // the longer side becomes WidthValue, the other keeps the proportions
+    ShortEdge, // the shorter side becomes WidthValue, the other keeps the proportions
+    Cover      // the smallest size of the picture's proportions that covers width x height
+};
+
+// What happens after the resize to make the picture exactly WidthValue x HeightValue.
+enum class FrameRule {
+    None,
+    Fill, // cut what reaches beyond (with SizeRule::Cover)
+    Pad   // fill what the picture leaves free with the background (with SizeRule::Fit)
+};
+
+// A rectangle of the upright source picture, cut out before anything else.
+struct CropBox {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    std::int32_t Width = 0;
+    std::int32_t Height = 0;
 };
 
 // Part Index of Count (1 <= Index <= Count) of a run spread over several processes.
@@ -40,9 +58,17 @@ struct ConversionSettings {
     std::int32_t WidthValue = 0;        // the width field, read as a number
     std::int32_t HeightValue = 0;       // the height field, read as a number
     bool ShrinkOnly = false; // an image the resize would enlarge in either direction keeps its size
-    int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
-    int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's and AVIF's
-    bool Lossless = false;   // WebP is written lossless, without a level
+    FrameRule Frame = FrameRule::None;
+    Gravity Placement = Gravity::Centre; // where the crop of Fill and the picture of Pad sit
+    // Cut from the upright picture before resizing; a box reaching beyond the picture is cut
+    // to it.
+    std::optional<CropBox> Crop;
+    // Transparent pixels are laid onto this colour instead of dropped with their stored colours;
+    // padding uses it too, or white without it.
+    std::optional<Colour> Background;
+    int TargetIndex = 3;   // the target combo's index; the keep-format entry keeps
+    int JpegLevel = 7;     // 0 (strongest compression) to 10; also WebP's and AVIF's
+    bool Lossless = false; // WebP is written lossless, without a level
     // JPEG files decoded at a reduced scale where the resize allows it: faster, pixels differ
     // slightly from the exact path
     bool FastShrink = false;

@@ -1,6 +1,6 @@
 #include "ConvertImage.h"
 
-#include "ResizeTarget.h"
+#include "PictureSteps.h"
 #include "codec/layer/ImageLayer.h"
 
 #include <optional>
@@ -44,19 +44,6 @@ int QualityFor(int writer, const ConversionSettings& settings) {
     return writer == PngFormat && settings.PngEffortMax ? PngMaxEffort : DefaultQuality;
 }
 
-// Empty when the image was resized, else why not. An image that keeps its own size is not
-// touched, so its pixels stay exactly as read. A picture shrunk on loading arrives smaller than
-// it is shown, so its `target` is the one its reader worked out from the full size.
-std::string Resize(Image image, const ConversionSettings& settings,
-                   std::optional<PictureSize> target) {
-    if (!target)
-        target = ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()});
-    if (ScaleImage(image, target->Width, target->Height) != 0)
-        return {};
-    return "cannot resize to " + std::to_string(target->Width) + " x " +
-           std::to_string(target->Height);
-}
-
 std::uint64_t FileSize(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -93,11 +80,10 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
     ReadOptions options;
     options.Upright = settings.TurnUpright;
     std::optional<PictureSize> target;
-    if (settings.Resize && settings.FastShrink)
-        options.ShrinkTarget = [&](PictureSize shown) {
-            return *(target = ResizeTarget(settings, shown));
-        };
+    if (ShrinksOnLoad(settings))
+        options.ShrinkTarget = [&](PictureSize shown) { return LoadSize(settings, shown, target); };
     options.ToSrgb = true;
+    options.Background = settings.Background;
     options.KeepMetadata =
         settings.KeepMetadata && WriterKeepsMetadata(TagOf(image.Writer, settings.Lossless));
     const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
@@ -106,8 +92,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
         return;
     }
     const ReleaseOnExit release(loaded);
-    if (settings.Resize)
-        outcome.Reason = Resize(loaded, settings, target);
+    outcome.Reason = ShapePicture(loaded, settings, target);
     if (outcome.Reason.empty())
         outcome.Reason = WriteOutput(loaded, image, settings, outcome.OutputPath, folders);
     if (!outcome.Reason.empty())

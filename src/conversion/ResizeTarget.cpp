@@ -38,6 +38,8 @@ PictureSize RuleSize(const ConversionSettings& settings, PictureSize own) {
     case SizeRule::Fit:
         // Width-bound when w / own.Width is the smaller factor.
         return Scaled(own, std::int64_t{w} * own.Height <= std::int64_t{h} * own.Width, w, h);
+    case SizeRule::Cover:
+        return Scaled(own, std::int64_t{w} * own.Height >= std::int64_t{h} * own.Width, w, h);
     case SizeRule::LongEdge:
         return Scaled(own, landscape, w, w);
     case SizeRule::ShortEdge:

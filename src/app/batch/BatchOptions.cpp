@@ -107,12 +107,14 @@ std::string Directories(BatchOptions& options, const std::vector<std::string>& o
     return {};
 }
 
-std::string Combinations(const BatchOptions& options, bool searchChosen) {
+std::string Combinations(const BatchOptions& options, const OptionState& state) {
     if (options.NulSeparated && options.FilesFrom.empty())
         return BatchText::Utf8(BatchText::tr("-0/--null needs --files-from"));
-    if (!options.FilesFrom.empty() && searchChosen)
+    if (!options.FilesFrom.empty() && state.SearchChosen)
         return BatchText::Utf8(BatchText::tr(
             "--files-from replaces the search: --type and --no-subfolders do not apply"));
+    if (state.GravityChosen && options.Conversion.Frame == FrameRule::None)
+        return BatchText::Utf8(BatchText::tr("--gravity places the picture of --fill or --pad"));
     if (!options.ReportPath.empty() && options.DryRun)
         return BatchText::Utf8(BatchText::tr("--report reports a conversion, not a --dry-run"));
     // A number names a place in the list, not a photo: once photos are added or removed, an
@@ -144,7 +146,7 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
     std::vector<std::string> operands;
     parsed.Error = ArgumentReader(arguments, state).Read(operands);
     if (parsed.Error.empty())
-        parsed.Error = Combinations(parsed.Options, state.SearchChosen);
+        parsed.Error = Combinations(parsed.Options, state);
     if (parsed.Error.empty())
         parsed.Error = Directories(parsed.Options, operands);
     BatchOptions& options = parsed.Options;

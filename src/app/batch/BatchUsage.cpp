@@ -55,7 +55,10 @@ QString SectionTitle(HelpSection section) {
         return BatchText::tr("What the outputs keep of their sources:");
     case HelpSection::Resizing:
         return BatchText::tr("Resizing (default none; at most one of --size, --percent, --fit, "
-                             "--long-edge and --short-edge):");
+                             "--long-edge, --short-edge, --fill and --pad):");
+    case HelpSection::Shape:
+        return BatchText::tr(
+            "Shape and colour (each picture upright first; the same for every format):");
     case HelpSection::Names:
         return BatchText::tr("Names and folders of the outputs:");
     case HelpSection::Run:

@@ -2,6 +2,7 @@
 
 #include "BatchText.h"
 #include "OptionValues.h"
+#include "OutputOptions.h"
 #include "core/TextHelpers.h"
 
 #include <array>
@@ -114,6 +115,7 @@ QString SizeExpected(SizeRule sizing) {
         return BatchText::tr("W or WxH, percent above 0");
     case SizeRule::Pixels:
     case SizeRule::Fit:
+    case SizeRule::Cover:
         return BatchText::tr("WxH, pixels above 0 within the image size limit");
     case SizeRule::LongEdge:
     case SizeRule::ShortEdge:
@@ -122,8 +124,9 @@ QString SizeExpected(SizeRule sizing) {
     return BatchText::tr("N, pixels above 0 within the image size limit");
 }
 
-// One way of giving the size per run; the same option again replaces its value.
-template <SizeRule Sizing>
+// One way of giving the size per run; the same option again replaces its value. --fill and --pad
+// are sizes that are then framed.
+template <SizeRule Sizing, FrameRule Frame = FrameRule::None>
 std::string Size(OptionState& state, const BatchOption& option, std::string_view value) {
     if (state.SizedBy != nullptr && state.SizedBy != &option)
         return BatchText::Utf8(BatchText::tr("%1 and %2 cannot be combined")
@@ -134,6 +137,7 @@ std::string Size(OptionState& state, const BatchOption& option, std::string_view
     state.SizedBy = &option;
     c.Resize = true;
     c.Sizing = Sizing;
+    c.Frame = Frame;
     return {};
 }
 
@@ -241,6 +245,38 @@ constexpr std::array Options{
                           "size where the resize goes at least that far: several times faster, the "
                           "pixels differ slightly (default off)"),
         Resizing, None, SetConversion<&C::FastShrink, true>},
+    BatchOption{"--crop", 0, QT_TRANSLATE_NOOP("BatchText", "WxH+X+Y"),
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "cut the W x H box whose top left corner is X, Y of the picture before any "
+                    "resize (a box reaching beyond the picture is cut to it; --fast-shrink then "
+                    "does not apply): --crop 1200x800+100+50"),
+                Shape, None, ApplyCrop},
+    BatchOption{"--fill", 0, QT_TRANSLATE_NOOP("BatchText", "WxH"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "scale to cover W x H and cut what reaches beyond: exactly W x "
+                                  "H, for square thumbnails: --fill 256x256"),
+                Shape, None, Size<SizeRule::Cover, FrameRule::Fill>},
+    BatchOption{"--pad", 0, QT_TRANSLATE_NOOP("BatchText", "WxH"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "fit inside W x H and fill the rest with the background colour, "
+                                  "exactly W x H; with --shrink-only a smaller picture keeps its "
+                                  "size: --pad 1080x1080"),
+                Shape, None, Size<SizeRule::Fit, FrameRule::Pad>},
+    BatchOption{"--gravity", 0, QT_TRANSLATE_NOOP("BatchText", "PLACE"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "with --fill the part that is kept, with --pad where the "
+                                  "picture sits: centre (default), north, south, east, west, "
+                                  "northeast, northwest, southeast or southwest"),
+                Shape, None, ApplyGravity},
+    BatchOption{"--background", 0, QT_TRANSLATE_NOOP("BatchText", "COLOUR"),
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "lay transparent pixels (PNG, TIFF, TGA, WebP, HEIF/AVIF) onto COLOUR "
+                    "instead of dropping their transparency, and pad with it (white without "
+                    "it): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb "
+                    "or #rgb: --background white"),
+                Shape, None, ApplyBackground},
     BatchOption{
         "--naming", 0, "keep|append|number",
         QT_TRANSLATE_NOOP("BatchText",

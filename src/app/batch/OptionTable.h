@@ -21,10 +21,11 @@ struct OptionState {
     BatchOptions& Options;
     const BatchOption* SizedBy = nullptr; // the resize option given, if any
     bool SearchChosen = false;            // --type or --no-subfolders given
+    bool GravityChosen = false;
 };
 
 // The help's sections, in the order --help shows them.
-enum class HelpSection { Images, Output, Keeping, Resizing, Names, Run, Information };
+enum class HelpSection { Images, Output, Keeping, Resizing, Shape, Names, Run, Information };
 
 // What a shell offers to complete the option's value with; Words: the words of the value's
 // syntax, "keep|bmp|jpeg" as keep, bmp and jpeg.

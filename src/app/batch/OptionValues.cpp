@@ -8,20 +8,6 @@
 #include <limits>
 
 namespace bildorax {
-namespace {
-
-// "W" or "WxH" (either case of x), each above 0; a lone W stands for both sides when `single`
-// allows it.
-bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::int32_t& height) {
-    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
-    const auto x = text.find_first_of("xX");
-    if (x == std::string_view::npos)
-        return single && ParseNumber(text, 1, most, width) && ParseNumber(text, 1, most, height);
-    return ParseNumber(text.substr(0, x), 1, most, width) &&
-           ParseNumber(text.substr(x + 1), 1, most, height);
-}
-
-} // namespace
 
 bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value) {
     if (text.empty() || text.front() < '0' || text.front() > '9')
@@ -31,6 +17,15 @@ bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std
            value <= high;
 }
 
+bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::int32_t& height) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const auto x = text.find_first_of("xX");
+    if (x == std::string_view::npos)
+        return single && ParseNumber(text, 1, most, width) && ParseNumber(text, 1, most, height);
+    return ParseNumber(text.substr(0, x), 1, most, width) &&
+           ParseNumber(text.substr(x + 1), 1, most, height);
+}
+
 bool ParseSizeValue(SizeRule sizing, std::string_view text, std::int32_t& width,
                     std::int32_t& height) {
     switch (sizing) {
@@ -38,6 +33,7 @@ bool ParseSizeValue(SizeRule sizing, std::string_view text, std::int32_t& width,
         return ParseSides(text, true, width, height);
     case SizeRule::Pixels:
     case SizeRule::Fit:
+    case SizeRule::Cover:
         return ParseSides(text, false, width, height) && ImageSizeAllowed(width, height);
     case SizeRule::LongEdge:
     case SizeRule::ShortEdge:

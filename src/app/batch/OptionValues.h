@@ -14,6 +14,10 @@ namespace bildorax {
 // A whole number made only of digits, within [low, high].
 bool ParseNumber(std::string_view text, std::int32_t low, std::int32_t high, std::int32_t& value);
 
+// "W" or "WxH" (either case of x), each above 0; a lone W stands for both sides when `single`
+// allows it.
+bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::int32_t& height);
+
 // The value of a resize option into width and height (an edge's length goes to both). Pixel
 // sizes must make an image the layer can hold; an edge, a row of that length.
 bool ParseSizeValue(SizeRule sizing, std::string_view text, std::int32_t& width,

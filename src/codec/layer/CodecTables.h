@@ -45,6 +45,11 @@ struct ImageEncoder {
                          const ImageMetadata& kept) = nullptr;
 };
 
+// The colour the read in progress on this thread lays transparent pixels onto
+// (ReadOptions::Background, through BlendOntoBackground), or nullptr: alpha is dropped and the
+// stored colours kept. Readers ask for it from Probe on.
+const Colour* ReadingBackground();
+
 inline constexpr int CodecTableCapacity = 100;
 
 void InitDecoderTable();

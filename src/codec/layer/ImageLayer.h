@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace bildorax {
@@ -64,6 +65,28 @@ struct PictureSize {
     friend bool operator==(const PictureSize&, const PictureSize&) = default;
 };
 
+// An sRGB colour, for the background under transparent pixels and around a padded picture.
+struct Colour {
+    std::uint8_t Red = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Blue = 0;
+    friend bool operator==(const Colour&, const Colour&) = default;
+};
+
+// Where a picture goes in a frame of another size: the side or corner it keeps to.
+enum class Gravity { Centre, North, South, East, West, NorthEast, NorthWest, SouthEast, SouthWest };
+
+struct PicturePoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+    friend bool operator==(const PicturePoint&, const PicturePoint&) = default;
+};
+
+// Where the top left corner of a picture of size `inner` goes in a frame of size `outer` by
+// `gravity`; negative along an axis where the picture is the larger one. Centred, an odd pixel of
+// difference goes to the right or the bottom.
+PicturePoint PlaceByGravity(PictureSize outer, PictureSize inner, Gravity gravity);
+
 // What the read path does to a photo, and what the caller does with it right after reading, so
 // that a reader can save work; the conversion run chooses it per image. The defaults read the
 // pixels at the size and in the order the file stores them.
@@ -84,6 +107,9 @@ struct ReadOptions {
     // writer that carries them (WriterKeepsMetadata). A kept profile is not applied: the pixels
     // stay in it. EXIF says orientation 1 once the picture is turned.
     bool KeepMetadata = false;
+    // When set, transparent pixels are laid onto this colour; otherwise a reader drops the
+    // transparency and keeps the colours as stored.
+    std::optional<Colour> Background = std::nullopt;
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});
@@ -92,6 +118,11 @@ std::int32_t CurrentImageHeight();
 // Returns non-zero (the image's handle) on success, 0 when the image is unknown or the new size
 // cannot be made; on failure the image is left as it was.
 Image ScaleImage(Image image, std::int32_t width, std::int32_t height);
+// Puts the picture into a new one of width x height, its top left corner at `at` (which may lie
+// outside), and fills the rest with `background`: a crop, a pad, or both at once. 0, with the
+// image as it was, when the new size cannot be made.
+Image FrameImage(Image image, std::int32_t width, std::int32_t height, PicturePoint at,
+                 Colour background);
 int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpFormatTag,
                    int quality = DefaultQuality);
 // As WriteImageFile, the file `name` in the open folder `folder`: a folder entered without

@@ -12,6 +12,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bildorax {
 namespace {
@@ -20,6 +21,22 @@ struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+thread_local const Colour* background = nullptr;
+
+// Makes the options' background the one the readers see, for as long as the read lasts.
+class BackgroundForRead {
+public:
+    explicit BackgroundForRead(const ReadOptions& options)
+        : previous_(
+              std::exchange(background, options.Background ? &*options.Background : nullptr)) {}
+    ~BackgroundForRead() { background = previous_; }
+    BackgroundForRead(const BackgroundForRead&) = delete;
+    BackgroundForRead& operator=(const BackgroundForRead&) = delete;
+
+private:
+    const Colour* previous_;
+};
 
 // Icon and cursor files (reserved 0, type 1 or 2, at least one entry) have no reader here; the
 // check keeps a cursor, whose third byte is 2, from being taken for a TGA file. A TGA file can
@@ -126,9 +143,14 @@ FilePtr OpenRegularFile(const char* path) {
 
 } // namespace
 
+const Colour* ReadingBackground() {
+    return background;
+}
+
 Image ReadImageFile(const char* path, const ReadOptions& options) {
     if (path == nullptr || *path == '\0')
         return 0;
+    const BackgroundForRead backgroundForRead(options);
     FilePtr file = OpenRegularFile(path);
     if (!file)
         return 0;

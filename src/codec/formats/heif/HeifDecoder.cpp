@@ -3,6 +3,7 @@
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
 #include "codec/metadata/ImageMetadata.h"
+#include "codec/pixels/AlphaBlend.h"
 
 #include <algorithm>
 #include <array>
@@ -82,8 +83,9 @@ struct OptionsFree {
 // The decoded primary image, between the Probe that made it and the Decode that copies it.
 struct HeifState {
     HeifImagePtr image;
-    MetadataBytes icc;        // the primary image's ICC profile, when it has one
-    MemoryReservation memory; // for `image`, held beside the image's pixels; freed after it
+    MetadataBytes icc;          // the primary image's ICC profile, when it has one
+    bool premultiplied = false; // alpha, when requested, is multiplied into the colours
+    MemoryReservation memory;   // for `image`, held beside the image's pixels; freed after it
     std::int32_t width = 0;
     std::int32_t height = 0;
 };
@@ -92,9 +94,11 @@ thread_local HeifState state;
 
 // The primary image with its rotation, mirroring and crop applied as libheif does by default,
 // as 8-bit R,G,B or, for deeper images, as 16-bit little-endian samples of the image's depth.
-// Alpha is not requested, so libheif drops it and leaves the colours as they are. libheif's
-// image and the image's pixels exist at once, so both must fit the image's share.
-HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, MetadataBytes& icc) {
+// Alpha is requested only when the read lays it on a background; otherwise libheif drops it and
+// leaves the colours as they are. libheif's image and the image's pixels exist at once, so both
+// must fit the image's share.
+HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, MetadataBytes& icc,
+                           bool& premultiplied) {
     heif_image_handle* raw = nullptr;
     if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
         return nullptr;
@@ -115,7 +119,9 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Met
                       heif_image_handle_get_chroma_bits_per_pixel(raw) > 8;
     const std::size_t pixels =
         PixelBufferBytes(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
-    const std::size_t decoded = deep ? 2 * pixels : pixels;
+    const bool alpha =
+        ReadingBackground() != nullptr && heif_image_handle_has_alpha_channel(raw) != 0;
+    const std::size_t decoded = (deep ? 2 : 1) * (alpha ? 4 * pixels / 3 + 1 : pixels);
     if (!(memory = ReserveDecoderMemory(decoded, pixels)))
         return nullptr;
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
@@ -123,7 +129,10 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Met
     heif_image* image = nullptr;
     const heif_error error = heif_decode_image(
         raw, &image, heif_colorspace_RGB,
-        deep ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB, options.get());
+        alpha ? (deep ? heif_chroma_interleaved_RRGGBBAA_LE : heif_chroma_interleaved_RGBA)
+              : (deep ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB),
+        options.get());
+    premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(raw) != 0;
     return HeifOk(error) ? HeifImagePtr(image) : nullptr;
 }
 
@@ -148,7 +157,8 @@ int Probe(std::FILE* file, const char*) {
         return 0;
     MemoryReservation memory;
     MetadataBytes icc;
-    HeifImagePtr image = DecodePrimary(context.get(), memory, icc);
+    bool premultiplied = false;
+    HeifImagePtr image = DecodePrimary(context.get(), memory, icc, premultiplied);
     if (!image)
         return 0;
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -158,36 +168,55 @@ int Probe(std::FILE* file, const char*) {
     state.memory = std::move(memory);
     state.image = std::move(image);
     state.icc = std::move(icc);
+    state.premultiplied = premultiplied;
     state.width = width;
     state.height = height;
     return 1;
 }
 
-void CopyEightBits(const std::uint8_t* in, int inStride, std::uint8_t* buffer, std::size_t stride) {
-    for (std::int32_t y = 0; y < state.height; ++y, in += inStride) {
-        std::uint8_t* out = buffer + y * stride;
-        for (std::int32_t x = 0; x < state.width; ++x, out += 3) {
-            out[0] = in[3 * x + 2];
-            out[1] = in[3 * x + 1];
-            out[2] = in[3 * x];
-        }
-    }
+// libheif's rows: R, G, B and, with four channels, alpha; one byte a sample up to 8 bits, two
+// (little-endian) above.
+struct HeifRows {
+    const std::uint8_t* in;
+    int inStride;
+    int channels;
+    int bits;
+};
+
+// A row of 8-bit samples in libheif's order: `in` itself, or samples of 9 to 16 bits turned into
+// the nearest level in `out`.
+const std::uint8_t* EightBitRow(const HeifRows& rows, const std::vector<std::uint8_t>& level,
+                                const std::uint8_t* in, std::uint8_t* out) {
+    if (rows.bits <= 8)
+        return in;
+    const std::size_t samples = static_cast<std::size_t>(rows.channels) * state.width;
+    const std::uint32_t most = (std::uint32_t{1} << rows.bits) - 1;
+    for (std::size_t i = 0; i < samples; ++i)
+        out[i] = level[(in[2 * i] | in[2 * i + 1] << 8) & most];
+    return out;
 }
 
-// Samples of 9 to 16 bits become the nearest 8-bit level.
-void CopyDeepBits(const std::uint8_t* in, int inStride, int bits, std::uint8_t* buffer,
-                  std::size_t stride) {
-    const std::uint32_t most = (std::uint32_t{1} << bits) - 1;
+void CopyRows(const HeifRows& rows, std::uint8_t* buffer, std::size_t stride) {
+    const std::uint32_t most = (std::uint32_t{1} << std::max(rows.bits, 8)) - 1;
     std::vector<std::uint8_t> level(most + 1);
     for (std::uint32_t v = 0; v <= most; ++v)
         level[v] = static_cast<std::uint8_t>((v * 255 + most / 2) / most);
-    const auto sample = [&](const std::uint8_t* at) { return level[(at[0] | at[1] << 8) & most]; };
-    for (std::int32_t y = 0; y < state.height; ++y, in += inStride) {
+    std::vector<std::uint8_t> row(rows.bits > 8 ? std::size_t(rows.channels) * state.width : 0);
+    const std::uint8_t* in = rows.in;
+    for (std::int32_t y = 0; y < state.height; ++y, in += rows.inStride) {
         std::uint8_t* out = buffer + y * stride;
+        const std::uint8_t* eight = EightBitRow(rows, level, in, row.data());
+        if (rows.channels == 4) {
+            BlendOntoBackground(eight,
+                                state.premultiplied ? AlphaPixels::PremultipliedRgba
+                                                    : AlphaPixels::StraightRgba,
+                                static_cast<std::size_t>(state.width), *ReadingBackground(), out);
+            continue;
+        }
         for (std::int32_t x = 0; x < state.width; ++x, out += 3) {
-            out[0] = sample(in + 6 * x + 4);
-            out[1] = sample(in + 6 * x + 2);
-            out[2] = sample(in + 6 * x);
+            out[0] = eight[3 * x + 2];
+            out[1] = eight[3 * x + 1];
+            out[2] = eight[3 * x];
         }
     }
 }
@@ -199,11 +228,14 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
         image != nullptr ? heif_image_get_plane_readonly(image, heif_channel_interleaved, &inStride)
                          : nullptr;
     if (in != nullptr) {
-        const int bits = heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved);
-        if (bits > 8)
-            CopyDeepBits(in, inStride, bits, buffer, stride);
-        else
-            CopyEightBits(in, inStride, buffer, stride);
+        const heif_chroma chroma = heif_image_get_chroma_format(image);
+        const int channels =
+            chroma == heif_chroma_interleaved_RGBA || chroma == heif_chroma_interleaved_RRGGBBAA_LE
+                ? 4
+                : 3;
+        CopyRows({in, inStride, channels,
+                  heif_image_get_bits_per_pixel_range(image, heif_channel_interleaved)},
+                 buffer, stride);
     }
     Release();
 }

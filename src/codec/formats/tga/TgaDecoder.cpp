@@ -1,5 +1,6 @@
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/FileBytes.h"
+#include "codec/pixels/AlphaBlend.h"
 
 #include <algorithm>
 #include <cstring>
@@ -24,6 +25,10 @@ constexpr std::uint8_t UncompressedTrueColour = 2;
 constexpr std::uint8_t RunLengthTrueColour = 10;
 // Descriptor bit 5: the first row in the file is the top row. Bit 4 (right to left) is not used.
 constexpr std::uint8_t TopRowFirst = 0x20;
+// Descriptor bits 0 to 3: the alpha bits of each pixel, 8 for a 32-bit pixel whose fourth byte
+// is its alpha; other 32-bit files leave the byte unused.
+constexpr std::uint8_t AlphaBitsMask = 0x0F;
+constexpr std::uint8_t EightAlphaBits = 8;
 // Packet header: the top bit marks a run, the other bits hold the pixel count less one.
 constexpr std::uint8_t RunPacket = 0x80;
 constexpr std::uint8_t PacketCountMask = 0x7F;
@@ -71,7 +76,11 @@ public:
     PixelWriter(std::uint8_t* buffer, std::size_t stride, const std::uint8_t* header)
         : buffer_(buffer), stride_(stride), width_(Word(header, WidthOffset)),
           height_(Word(header, HeightOffset)), topRowFirst_(header[DescriptorOffset] & TopRowFirst),
-          pixelBytes_(DecodedPixelBytes(header)) {}
+          pixelBytes_(DecodedPixelBytes(header)),
+          background_(pixelBytes_ == 4 &&
+                              (header[DescriptorOffset] & AlphaBitsMask) == EightAlphaBits
+                          ? ReadingBackground()
+                          : nullptr) {}
 
     std::size_t PixelBytes() const { return pixelBytes_; }
     std::size_t Remaining() const { return std::size_t{width_} * height_ - next_; }
@@ -108,10 +117,15 @@ private:
         }
     }
 
-    // 16-bit pixels keep five bits per channel in the high bits; bit 15 is not used.
+    // 16-bit pixels keep five bits per channel in the high bits; bit 15 is not used. 32-bit ones
+    // with alpha are laid on the read's background when it has one.
     void Convert(const std::uint8_t* source, std::size_t count, std::uint8_t* out) const {
         if (pixelBytes_ == 3) {
             std::memcpy(out, source, count * 3);
+            return;
+        }
+        if (background_ != nullptr) {
+            BlendOntoBackground(source, AlphaPixels::StraightBgra, count, *background_, out);
             return;
         }
         for (std::size_t i = 0; i < count; ++i, source += pixelBytes_, out += 3) {
@@ -132,6 +146,7 @@ private:
     std::size_t height_;
     bool topRowFirst_;
     std::size_t pixelBytes_;
+    const Colour* background_;
     std::size_t next_ = 0;
 };
 

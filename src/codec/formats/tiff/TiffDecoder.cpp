@@ -2,8 +2,10 @@
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
 #include "codec/layer/ReaderNotice.h"
+#include "codec/pixels/AlphaBlend.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -145,9 +147,18 @@ int Probe(std::FILE* file, const char* path) {
 }
 
 // The raster comes top row first; each word holds R in its lowest byte, then G, B and alpha,
-// which is dropped.
+// which is dropped unless the read lays the pixels on a background. libtiff multiplies the
+// colours by alpha whether the file stores them so or not.
 void RasterToBgr(const std::uint32_t* raster, std::uint32_t width, std::uint32_t height,
                  std::uint8_t* buffer, std::size_t stride) {
+    static_assert(std::endian::native == std::endian::little, "raster words as R,G,B,A bytes");
+    if (const Colour* background = ReadingBackground()) {
+        for (std::uint32_t y = 0; y < height; ++y)
+            BlendOntoBackground(reinterpret_cast<const std::uint8_t*>(raster + y * width),
+                                AlphaPixels::PremultipliedRgba, width, *background,
+                                buffer + y * stride);
+        return;
+    }
     for (std::uint32_t y = 0; y < height; ++y) {
         std::uint8_t* out = buffer + y * stride;
         for (std::uint32_t x = 0; x < width; ++x, ++raster, out += 3) {

@@ -1,10 +1,14 @@
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/FileBytes.h"
+#include "codec/layer/ImageFailure.h"
+#include "codec/layer/MemoryBudget.h"
 #include "codec/metadata/ExifBlock.h"
 #include "codec/metadata/ImageMetadata.h"
+#include "codec/pixels/AlphaBlend.h"
 
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 #include <webp/decode.h>
 #include <webp/demux.h>
@@ -34,6 +38,9 @@ struct WebpState {
     int frameHeight = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
+    // The frame as B,G,R,A, when the read lays its transparency on a background; else empty.
+    std::vector<std::uint8_t> alphaFrame;
+    MemoryReservation memory;
 };
 
 thread_local std::unique_ptr<WebpState> state;
@@ -73,6 +80,25 @@ bool FindFirstFrame(WebpState& s) {
            s.x + s.frameWidth <= s.width && s.y + s.frameHeight <= s.height;
 }
 
+// Room for the frame as B,G,R,A when the read has a background and the frame has transparency;
+// false, with the reason noted, when the memory is refused.
+bool ReserveAlphaFrame(WebpState& s) {
+    WebPBitstreamFeatures features{};
+    if (ReadingBackground() == nullptr ||
+        WebPGetFeatures(s.frame, s.frameBytes, &features) != VP8_STATUS_OK || !features.has_alpha)
+        return true;
+    const std::size_t bytes = 4 * std::size_t(s.frameWidth) * std::size_t(s.frameHeight);
+    if (!(s.memory = ReserveDecoderMemory(bytes, PixelBufferBytes(s.width, s.height))))
+        return false;
+    try {
+        s.alphaFrame.resize(bytes);
+    } catch (const std::bad_alloc&) {
+        NoteImageFailure("out of memory");
+        return false;
+    }
+    return true;
+}
+
 void Release() {
     state.reset();
 }
@@ -87,7 +113,7 @@ int Probe(std::FILE* file, const char*) {
     std::rewind(file);
     // The RIFF size field is 32 bits; no image the layer can hold needs more than its pixels.
     s->file = ReadUpTo(file, MaxImageBytes);
-    if (!FindFirstFrame(*s))
+    if (!FindFirstFrame(*s) || !ReserveAlphaFrame(*s))
         return 0;
     state = std::move(s);
     return 1;
@@ -96,16 +122,45 @@ int Probe(std::FILE* file, const char*) {
 // The frame goes straight into its place on the black canvas, colours as stored and alpha
 // dropped; an animation's first frame is drawn on nothing, as every animation starts. Data that
 // breaks off or goes wrong leaves the rows not yet decoded black.
+void DecodeOpaque(const WebpState& s, std::uint8_t* buffer, std::size_t stride) {
+    std::uint8_t* origin = buffer + s.y * stride + 3 * static_cast<std::size_t>(s.x);
+    const std::size_t bytes = (s.frameHeight - 1) * stride + 3 * std::size_t(s.frameWidth);
+    const std::unique_ptr<WebPIDecoder, DecoderDelete> decoder(
+        WebPINewRGB(MODE_BGR, origin, bytes, static_cast<int>(stride)));
+    if (decoder)
+        WebPIUpdate(decoder.get(), s.frame, s.frameBytes);
+}
+
+// With a background the canvas is the background, and the frame's rows that decode are laid
+// on it in their place.
+void DecodeOntoBackground(WebpState& s, Colour background, std::uint8_t* buffer,
+                          std::size_t stride) {
+    const std::uint8_t clear[4] = {0, 0, 0, 0};
+    for (std::int32_t y = 0; y < s.height; ++y)
+        for (std::int32_t x = 0; x < s.width; ++x)
+            BlendOntoBackground(clear, AlphaPixels::StraightBgra, 1, background,
+                                buffer + y * stride + 3 * static_cast<std::size_t>(x));
+    const int frameStride = 4 * s.frameWidth;
+    const std::unique_ptr<WebPIDecoder, DecoderDelete> decoder(
+        WebPINewRGB(MODE_BGRA, s.alphaFrame.data(), s.alphaFrame.size(), frameStride));
+    if (!decoder)
+        return;
+    WebPIUpdate(decoder.get(), s.frame, s.frameBytes);
+    int decodedRows = 0;
+    if (WebPIDecGetRGB(decoder.get(), &decodedRows, nullptr, nullptr, nullptr) == nullptr)
+        return;
+    for (int y = 0; y < decodedRows; ++y)
+        BlendOntoBackground(s.alphaFrame.data() + static_cast<std::size_t>(y) * frameStride,
+                            AlphaPixels::StraightBgra, static_cast<std::size_t>(s.frameWidth),
+                            background,
+                            buffer + (s.y + y) * stride + 3 * static_cast<std::size_t>(s.x));
+}
+
 void Decode(std::uint8_t* buffer, std::size_t stride) {
-    if (state) {
-        const WebpState& s = *state;
-        std::uint8_t* origin = buffer + s.y * stride + 3 * static_cast<std::size_t>(s.x);
-        const std::size_t bytes = (s.frameHeight - 1) * stride + 3 * std::size_t(s.frameWidth);
-        const std::unique_ptr<WebPIDecoder, DecoderDelete> decoder(
-            WebPINewRGB(MODE_BGR, origin, bytes, static_cast<int>(stride)));
-        if (decoder)
-            WebPIUpdate(decoder.get(), s.frame, s.frameBytes);
-    }
+    if (state && !state->alphaFrame.empty())
+        DecodeOntoBackground(*state, *ReadingBackground(), buffer, stride);
+    else if (state)
+        DecodeOpaque(*state, buffer, stride);
     Release();
 }
 

@@ -1,0 +1,128 @@
+#include "OutputOptions.h"
+
+#include "BatchText.h"
+#include "OptionValues.h"
+#include "core/TextHelpers.h"
+
+#include <array>
+#include <limits>
+#include <utility>
+
+namespace bildorax {
+namespace {
+
+constexpr std::array<std::pair<std::string_view, Gravity>, 10> GravityNames{{
+    {"centre", Gravity::Centre},
+    {"center", Gravity::Centre},
+    {"north", Gravity::North},
+    {"south", Gravity::South},
+    {"east", Gravity::East},
+    {"west", Gravity::West},
+    {"northeast", Gravity::NorthEast},
+    {"northwest", Gravity::NorthWest},
+    {"southeast", Gravity::SouthEast},
+    {"southwest", Gravity::SouthWest},
+}};
+
+constexpr std::array<std::pair<std::string_view, Colour>, 10> ColourNames{{
+    {"white", {255, 255, 255}},
+    {"black", {0, 0, 0}},
+    {"grey", {128, 128, 128}},
+    {"gray", {128, 128, 128}},
+    {"red", {255, 0, 0}},
+    {"green", {0, 128, 0}},
+    {"blue", {0, 0, 255}},
+    {"yellow", {255, 255, 0}},
+    {"cyan", {0, 255, 255}},
+    {"magenta", {255, 0, 255}},
+}};
+
+bool ParseGravity(std::string_view text, Gravity& gravity) {
+    const std::string lower = LowerCase(text);
+    for (const auto& [name, value] : GravityNames)
+        if (lower == name) {
+            gravity = value;
+            return true;
+        }
+    return false;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+// "#rrggbb", "#rgb" or a name of ColourNames, in either case.
+bool ParseColour(std::string_view text, Colour& colour) {
+    const std::string lower = LowerCase(text);
+    for (const auto& [name, value] : ColourNames)
+        if (lower == name) {
+            colour = value;
+            return true;
+        }
+    if (lower.size() != 4 && lower.size() != 7)
+        return false;
+    if (lower.front() != '#')
+        return false;
+    const bool shortForm = lower.size() == 4;
+    std::uint8_t channels[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const int high = HexDigit(lower[shortForm ? 1 + i : 1 + 2 * i]);
+        const int low = HexDigit(lower[shortForm ? 1 + i : 2 + 2 * i]);
+        if (high < 0 || low < 0)
+            return false;
+        channels[i] = static_cast<std::uint8_t>(16 * high + low);
+    }
+    colour = {channels[0], channels[1], channels[2]};
+    return true;
+}
+
+// "WxH+X+Y": a box of the picture, its size within the pixel limit, its corner at or after the
+// picture's.
+bool ParseCrop(std::string_view text, CropBox& box) {
+    constexpr std::int32_t most = std::numeric_limits<std::int32_t>::max();
+    const auto plus = text.find('+');
+    if (plus == std::string_view::npos)
+        return false;
+    const auto second = text.find('+', plus + 1);
+    return second != std::string_view::npos &&
+           ParseSides(text.substr(0, plus), false, box.Width, box.Height) &&
+           ImageSizeAllowed(box.Width, box.Height) &&
+           ParseNumber(text.substr(plus + 1, second - plus - 1), 0, most, box.X) &&
+           ParseNumber(text.substr(second + 1), 0, most, box.Y);
+}
+
+} // namespace
+
+std::string ApplyCrop(OptionState& state, const BatchOption& option, std::string_view value) {
+    CropBox box;
+    if (!ParseCrop(value, box))
+        return Invalid(option.Long, value,
+                       BatchText::tr("WxH+X+Y, a size within the image size limit"));
+    state.Options.Conversion.Crop = box;
+    return {};
+}
+
+std::string ApplyGravity(OptionState& state, const BatchOption& option, std::string_view value) {
+    state.GravityChosen = true;
+    if (!ParseGravity(value, state.Options.Conversion.Placement))
+        return Invalid(option.Long, value,
+                       BatchText::tr("centre, north, south, east, west, northeast, northwest, "
+                                     "southeast or southwest"));
+    return {};
+}
+
+std::string ApplyBackground(OptionState& state, const BatchOption& option, std::string_view value) {
+    Colour colour;
+    if (!ParseColour(value, colour))
+        return Invalid(option.Long, value,
+                       BatchText::tr("#rrggbb, #rgb, white, black, grey, red, green, blue, "
+                                     "yellow, cyan or magenta"));
+    state.Options.Conversion.Background = colour;
+    return {};
+}
+
+} // namespace bildorax

@@ -1,0 +1,26 @@
+#pragma once
+// What happens to a picture between reading and writing, in this order: the crop of the upright
+// source, the resize, the frame that makes it exactly the asked size.
+
+#include "ConversionRun.h"
+#include "codec/layer/ImageLayer.h"
+
+#include <optional>
+#include <string>
+
+namespace bildorax {
+
+// True when a reader may deliver the picture smaller than it is stored (shrink-on-load).
+bool ShrinksOnLoad(const ConversionSettings& settings);
+
+// The smallest size a reader may shrink a picture of `shown` size to while decoding, with the
+// resize target noted in `target`.
+PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
+                     std::optional<PictureSize>& target);
+
+// Empty when every step the settings ask for was done, else why not. A picture shrunk on loading
+// arrives smaller than it is shown, so its `target` is the one ShrinkOnLoad worked out.
+std::string ShapePicture(Image image, const ConversionSettings& settings,
+                         std::optional<PictureSize> target);
+
+} // namespace bildorax
