@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <semaphore>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -27,23 +28,39 @@ namespace {
 class ParallelRun {
 public:
     ParallelRun(const ConversionSettings& settings, const FormatTable& table,
-                const ConversionPlan& plan, std::vector<std::int32_t> starts, const RunToken& flag,
-                RunToken::Token token, const ConversionObserver& observer)
-        : settings_(settings), table_(table), plan_(plan), starts_(std::move(starts)), flag_(flag),
-          token_(token), observer_(observer), count_(static_cast<std::int32_t>(plan.Images.size())),
-          done_(plan.Images.size()), outputTaken_(plan.OutputFileCount),
-          log_(settings.ErrorLogPath, settings.Clock), folders_(settings.TargetDirectory) {}
+                const ConversionPlan& plan, std::vector<std::int32_t> starts, int jobs,
+                const RunToken& flag, RunToken::Token token, const ConversionObserver& observer)
+        : settings_(settings), table_(table), plan_(plan), starts_(std::move(starts)), jobs_(jobs),
+          flag_(flag), token_(token), observer_(observer),
+          count_(static_cast<std::int32_t>(plan.Images.size())), done_(plan.Images.size()),
+          outputTaken_(plan.OutputFileCount), log_(settings.ErrorLogPath, settings.Clock),
+          folders_(settings.TargetDirectory) {}
 
-    // One worker: takes the next image until the list is done or the run is cancelled.
+    // One worker: takes the next image until the list is done or the run is cancelled. It works
+    // only while it holds one of the run's jobs, and hands its job on as soon as it just waits
+    // for the disk, so that a spare worker keeps the processor busy meanwhile.
     void Work() {
-        while (!stopped_.load()) {
-            const std::int32_t position = next_.fetch_add(1);
-            if (position >= count_)
-                return;
-            Convert(starts_[static_cast<std::size_t>(position)]);
+        bool holding = false;
+        const auto handOn = [&] {
+            if (holding)
+                jobs_.release();
+            holding = false;
+        };
+        SetDiskWaitHook(handOn);
+        for (;;) {
+            jobs_.acquire();
+            holding = true;
+            // A spare may come here while the image before is still in work.
             if (!flag_.Running(token_))
                 stopped_.store(true);
+            const std::int32_t position = stopped_.load() ? count_ : next_.fetch_add(1);
+            if (position < count_)
+                Convert(starts_[static_cast<std::size_t>(position)]);
+            handOn();
+            if (position >= count_)
+                break;
         }
+        SetDiskWaitHook({});
     }
 
     // Once every worker has ended. A cancelled run may have finished images after one it never
@@ -145,6 +162,7 @@ private:
     const FormatTable& table_;
     const ConversionPlan& plan_;
     const std::vector<std::int32_t> starts_;
+    std::counting_semaphore<> jobs_; // the images that may be worked on at once
     const RunToken& flag_;
     const RunToken::Token token_;
     const ConversionObserver& observer_;
@@ -182,9 +200,12 @@ std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable
     const int jobs = std::clamp(settings.Jobs, 1, std::max(count, 1));
     ParallelRun run(settings, table, plan,
                     jobs == 1 ? plan.Order : StartOrder(plan, EstimatedCosts(settings, plan), jobs),
-                    flag, token, observer);
+                    jobs, flag, token, observer);
+    // A spare for every two jobs takes up the work of one that waits for the disk; one job
+    // stays one image at a time.
+    const int workers = std::min(jobs + jobs / 2, std::max(count, 1));
     std::vector<std::thread> helpers;
-    for (int i = 1; i < jobs; ++i) {
+    for (int i = 1; i < workers; ++i) {
         try {
             helpers.emplace_back([&run] { run.Work(); });
         } catch (const std::system_error&) {

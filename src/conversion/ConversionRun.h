@@ -76,7 +76,9 @@ struct ConversionSettings {
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";
-    int Jobs = 1;            // images converted at once; the outcome does not depend on it
+    // Images worked on at once, besides those that only wait for the disk; the outcome does
+    // not depend on it
+    int Jobs = 1;
     bool TurnUpright = true; // photos stand as their orientation tag says; off keeps the rows
     // JPEG and PNG files carry the source's EXIF, XMP, IPTC and RGB colour profile (whose
     // pixels then stay unconverted); off, every file is written bare
@@ -134,9 +136,10 @@ struct ConversionObserver {
     std::function<void(const std::string& reason)> LogUnwritten;
 };
 
-// Runs on the calling thread plus Jobs - 1 threads of its own, all ended before it returns, with
-// the error log closed. Cancel is tested between images: images already in work are finished.
-// Clearing the run's token afterwards (RunToken::Finish) is left to the caller.
+// Runs Jobs workers and Jobs / 2 spares, which work while others wait for the disk (no more
+// than there are images): the calling thread and threads of its own, all ended before it
+// returns, with the error log closed. Cancel is tested between images: images already in work are
+// finished. Clearing the run's token afterwards (RunToken::Finish) is left to the caller.
 std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable& table,
                            const RunToken& flag, RunToken::Token token,
                            const ConversionObserver& observer);

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace bildorax {
 namespace {
@@ -194,7 +195,13 @@ bool SyncFolderOf(int folder, std::string_view name) {
     return ok;
 }
 
+thread_local std::function<void()> diskWaitHook;
+
 } // namespace
+
+void SetDiskWaitHook(std::function<void()> hook) {
+    diskWaitHook = std::move(hook);
+}
 
 std::string TemporaryOwnerKey() {
     return ThisProcess().Host + "-" + ThisProcess().Boot;
@@ -225,6 +232,8 @@ int WriteFileAtomicallyAt(int folder, const char* name,
     ok = std::fflush(file) == 0 && ok && !std::ferror(file);
     // The data reaches the disk before the name does: a power cut must never leave a new name
     // on an empty or partial file, which a later run would take for done.
+    if (ok && diskWaitHook)
+        diskWaitHook();
     ok = ok && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (ok && renameat(folder, temporary.c_str(), folder, name) == 0) {

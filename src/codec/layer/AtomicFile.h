@@ -18,6 +18,11 @@ int WriteFileAtomicallyAt(int folder, const char* name,
                           const std::function<bool(std::FILE*)>& write);
 int WriteFileAtomically(const char* path, const std::function<bool(std::FILE*)>& write);
 
+// Called on the calling thread as it starts waiting for the disk to make a written file durable,
+// which takes milliseconds without using the processor: a run with more threads than jobs lets
+// another thread work meanwhile. One per thread; an empty function removes it.
+void SetDiskWaitHook(std::function<void()> hook);
+
 // "<host>-<boot>": what the names of this process's temporaries
 // (".bildorax-<host>-<boot>-<pid>-<n>.part") say of its machine, each 16 hex digits.
 std::string TemporaryOwnerKey();

@@ -1,6 +1,7 @@
 #include "ReadBack.h"
 #include "TestFiles.h"
 #include "TestImages.h"
+#include "codec/layer/AtomicFile.h"
 
 #include <csignal>
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <sys/resource.h>
+#include <thread>
 #include <tuple>
 
 namespace bildorax::test {
@@ -233,6 +235,26 @@ INSTANTIATE_TEST_SUITE_P(Writers, ExistingTarget, ::testing::ValuesIn(writers),
                          [](const auto& info) { return NameOf(info.param); });
 
 using WriteImageFileTest = ImageTest;
+
+// A run lends a worker's processor to another while the worker only waits for the disk: the
+// writing thread says so once per file, when every byte is written and before the new name
+// appears; a failed write and other threads say nothing.
+TEST_F(WriteImageFileTest, TheWritingThreadSaysWhenItWaitsForTheDisk) {
+    TempDir dir;
+    const Image image = MakeImage(40, 30, Ramp);
+    ASSERT_NE(image, 0u);
+    const std::string target = dir.file("target.bmp");
+    std::vector<bool> targetThere;
+    SetDiskWaitHook([&] { targetThere.push_back(fs::exists(target)); });
+    EXPECT_EQ(WriteImageFile(image, target.c_str(), BmpFormatTag), 1);
+    EXPECT_EQ(WriteImageFile(image, dir.file("missing/target.bmp").c_str(), BmpFormatTag), 0);
+    std::thread other([&] { WriteImageFile(image, dir.file("other.bmp").c_str(), BmpFormatTag); });
+    other.join();
+    SetDiskWaitHook({});
+    EXPECT_EQ(WriteImageFile(image, dir.file("after.bmp").c_str(), BmpFormatTag), 1);
+    EXPECT_EQ(targetThere, std::vector<bool>{false});
+    ReleaseImage(image);
+}
 
 // TIFF and TGA have no writer; neither has any other tag.
 TEST_F(WriteImageFileTest, UnknownFormatTagWritesNothing) {
