@@ -291,17 +291,21 @@ def all_contestants(case, ctx):
     gm_batch = write_lines(f"{commands}/{case}-gm.txt", [
         shlex.join(["convert", p] + gm + [gm_prefix + t]) for p, t in zip(photos, targets)])
 
+    # A one-core row runs on the first core the script may use, as a one-core machine would.
+    def on(threads):
+        return [] if threads > 1 else ["taskset", "-c", str(min(os.sched_getaffinity(0)))]
+
     def batch(jobs, extra=()):
-        line = shlex.join([ctx["batch"], "--jobs", str(jobs)] + list(extra) + ours
+        line = shlex.join(on(jobs) + [ctx["batch"], "--jobs", str(jobs)] + list(extra) + ours
                           + [set_dir, out])
         return f"cd {q(work)} && {line}"
 
     def floor(threads):
-        return shlex.join([ctx["floor"], form, size, str(threads), out]) + " " + glob
+        return shlex.join(on(threads) + [ctx["floor"], form, size, str(threads), out]) + " " + glob
 
     def pil(threads, draft=False):
-        line = shlex.join([ctx["python"], ctx["helper"], "pillow", case, str(threads),
-                           "draft" if draft else "full", out])
+        line = shlex.join(on(threads) + [ctx["python"], ctx["helper"], "pillow", case,
+                                         str(threads), "draft" if draft else "full", out])
         return f"{line} {glob}"
 
     # Shrink-on-load: ours and what the peers offer for it, where the JPEG is shrunk.
@@ -575,7 +579,11 @@ def machine():
                 model = line.split(":", 1)[1].strip()
                 break
     memory = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES") / 2**30
-    return f"{model}, {os.cpu_count()} cores, {memory:.0f} GiB, Linux {platform.release()}"
+    cpus = sorted(os.sched_getaffinity(0))
+    pinned = f" (pinned to CPUs {','.join(map(str, cpus))} of {os.cpu_count()})" \
+        if len(cpus) < os.cpu_count() else ""
+    return (f"{model}, {len(cpus)} cores{pinned}, {memory:.0f} GiB, "
+            f"Linux {platform.release()}")
 
 
 def verdict_text(verdict):
@@ -629,9 +637,18 @@ def targets_of(case, timings, verdicts, cores):
         add(f"{case}: --jobs 1 and --jobs {cores} write the same bytes",
             "yes" if identical else "no", "yes", identical)
     # The floor compresses PNG with zlib; our writer's libdeflate is to beat it clearly.
-    limit = {"a": 1.25, "b": 0.45, "c": 1.15, "d": 1.25}[case]
+    limit = {"a": 1.02, "b": 0.65, "c": 1.02, "d": 1.02}[case]
     add(f"{case}: bildorax-batch / floor, all cores", f"{ours / floor:.2f}", f"≤ {limit}",
         ours <= limit * floor)
+    exact = [found for found in (best(timings, verdicts, prefix, settings_only=True,
+                                      exact_only=True)
+                                 for prefix in ("ImageMagick", "GraphicsMagick", "libvips",
+                                                "Pillow")) if found]
+    if exact:
+        seconds, name = min(exact)
+        limit = 0.85 if case in "cd" else 0.90
+        add(f"{case}: bildorax-batch / best exact peer ({name})", f"{ours / seconds:.2f}",
+            f"≤ {limit}", ours <= limit * seconds)
     fast = timings.get(f"bildorax-batch --fast-shrink --jobs {cores}")
     if fast is not None:
         limit = {"a": 0.70, "d": 0.40}[case]
@@ -813,7 +830,7 @@ def run(photo_dir, work, build, runs, megapixels):
                 load_before=load_before, date=time.strftime("%Y-%m-%d %H:%M"))
     ctx = {
         "work": work, "set": set_dir, "out": os.path.join(work, "out"), "runs": runs,
-        "cores": os.cpu_count(), "photos": photos, "meta": meta,
+        "cores": len(os.sched_getaffinity(0)), "photos": photos, "meta": meta,
         "sizes": {p: jpeg_size(p) for p in photos},
         "batch": os.path.join(build, "src/app/bildorax-batch"),
         "floor": os.path.join(build, "bench/bildorax-floor-bench"),

@@ -9,8 +9,8 @@
 #    (/dev/shm) and removed at the end; `find SOURCE -type f` and `bildorax-batch --dry-run` (plain,
 #    --keep-tree, one shard of four) run RUNS times each (default 3), medians.
 # 2. One large photo among small ones: --jobs 1 and --jobs 2 on a set of the folder's JPEG photos
-#    (default ../shared/corpus/photos) halved, plus one photo 8 times their size, and how busy
-#    the two cores were (processor time over wall time).
+#    (default ../shared/corpus/photos) halved, plus one photo 16 times their pixels last in the
+#    list, and how busy the cores were (processor time over wall time).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -76,8 +76,8 @@ done
 rm -rf "$work/src" "$work/out"
 echo "Load average $(cut -d' ' -f1 /proc/loadavg) after."
 
-# One photo far larger than the rest: the first photo enlarged to 4 x 4 times its sides by
-# bildorax-batch itself.
+# One photo far larger than the rest, last in the list: the first photo enlarged to 4 x 4 times
+# its sides by bildorax-batch itself.
 mkdir -p "$work/mixed" "$work/big" "$work/large" "$work/out"
 i=0
 for photo in "$photos"/*.jpg "$photos"/*.jpg "$photos"/*.jpg; do
@@ -87,15 +87,19 @@ done
 first=$(ls "$photos"/*.jpg | head -1)
 cp "$first" "$work/big/"
 "$batch" --quiet --format jpeg --percent 400 --naming keep "$work/big" "$work/large" >/dev/null
-mv "$work/large/$(basename "$first")" "$work/mixed/00-large.jpg"
+mv "$work/large/$(basename "$first")" "$work/mixed/99-large.jpg"
 echo
 echo "$(ls "$work/mixed" | wc -l) JPEG photos, one of them 16 times the pixels of the others, halved to JPEG;"
-echo "medians of $runs runs; busy: processor time over wall time (2.00 = both cores all the time)."
+echo "medians of $runs runs; busy: processor time over wall time (2.00 = both cores all the time);"
+echo "balance: wall time over processor time per job (1.00 = every job busy to the end)."
 echo
-echo "| jobs | wall s | CPU s | busy |"
-echo "|---:|---:|---:|---:|"
+echo "| jobs | wall s | CPU s | busy | balance |"
+echo "|---:|---:|---:|---:|---:|"
+# In name order, whatever order the folder lists its entries in.
+ls "$work/mixed" > "$work/list"
 for jobs in 1 2; do
   read -r w c m < <(measure "$batch" --quiet --jobs "$jobs" --format jpeg --percent 50 \
-    "$work/mixed" "$work/out")
-  printf "| %d | %.2f | %.2f | %s |\n" "$jobs" "$w" "$c" "$(ratio "$c" "$w")"
+    --files-from "$work/list" "$work/mixed" "$work/out")
+  printf "| %d | %.2f | %.2f | %s | %s |\n" "$jobs" "$w" "$c" "$(ratio "$c" "$w")" \
+    "$(awk -v w="$w" -v c="$c" -v j="$jobs" 'BEGIN { printf "%.2f", w * j / c }')"
 done
