@@ -24,18 +24,6 @@
         <translation>%1 bis %2</translation>
     </message>
     <message>
-        <source>SOURCE_DIR and TARGET_DIR are needed</source>
-        <translation>QUELLORDNER und ZIELORDNER fehlen</translation>
-    </message>
-    <message>
-        <source>unexpected argument &apos;%1&apos;</source>
-        <translation>unerwartetes Argument &apos;%1&apos;</translation>
-    </message>
-    <message>
-        <source>a directory argument is empty</source>
-        <translation>ein Ordner-Argument ist leer</translation>
-    </message>
-    <message>
         <source>unknown option &apos;%1&apos;</source>
         <translation>unbekannte Option &apos;%1&apos;</translation>
     </message>
@@ -46,14 +34,6 @@
     <message>
         <source>option &apos;%1&apos; needs a value</source>
         <translation>Option &apos;%1&apos; braucht einen Wert</translation>
-    </message>
-    <message>
-        <source>SOURCE_DIR &apos;%1&apos; is not an existing directory</source>
-        <translation>QUELLORDNER &apos;%1&apos; ist kein vorhandener Ordner</translation>
-    </message>
-    <message>
-        <source>SOURCE_DIR &apos;%1&apos; cannot be read</source>
-        <translation>QUELLORDNER &apos;%1&apos; kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>TARGET_DIR &apos;%1&apos; is not an existing directory</source>
@@ -132,10 +112,6 @@
         <translation>die Liste %1 kann nicht gelesen werden: %2</translation>
     </message>
     <message>
-        <source>%1:%2: &apos;%3&apos; is not inside SOURCE_DIR</source>
-        <translation>%1:%2: &apos;%3&apos; liegt nicht in QUELLORDNER</translation>
-    </message>
-    <message>
         <source>%1 found  Folder: </source>
         <translation>%1 gefunden  Verzeichnis: </translation>
     </message>
@@ -162,32 +138,6 @@
     <message>
         <source>the images that failed could not all be listed in %1: %2</source>
         <translation>die nicht umgewandelten Bilder konnten nicht alle in %1 aufgeführt werden: %2</translation>
-    </message>
-    <message>
-        <source>Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
-
-Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
-Images that cannot be converted are listed in Bildorax_Error.txt in the
-current directory, and why goes to standard error. There and in everything
-printed, control characters of file names are shown as \xHH (a line break as
-\x0A) and a backslash as \\.
-
-Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
-an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
-and AVIF.
-</source>
-        <translation>Aufruf: bildorax-batch [Optionen] QUELLORDNER ZIELORDNER
-
-Durchsucht QUELLORDNER nach Bildern und wandelt jedes gefundene nach ZIELORDNER
-um. Bilder, die nicht umgewandelt werden können, stehen in Bildorax_Error.txt
-im aktuellen Ordner, und warum, steht in der Standardfehlerausgabe. Dort und
-in allem Ausgegebenen erscheinen Steuerzeichen in Dateinamen als \xHH (ein
-Zeilenumbruch als \x0A) und ein Backslash als \\.
-
-Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
-Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
-AVIF.
-</translation>
     </message>
     <message>
         <source>Choosing the images:</source>
@@ -229,16 +179,8 @@ Datei bleibt zurück.
         <translation>gesuchte Dateien (Vorgabe all); heif findet auch .heic- und .hif-Dateien</translation>
     </message>
     <message>
-        <source>search only SOURCE_DIR itself, not the folders below it</source>
-        <translation>nur QUELLORDNER selbst durchsuchen, nicht die Ordner darunter</translation>
-    </message>
-    <message>
         <source>FILE</source>
         <translation>DATEI</translation>
-    </message>
-    <message>
-        <source>convert the files listed in FILE (&quot;-&quot;: standard input), one per line, in that order, instead of searching; names are relative to SOURCE_DIR or absolute inside it</source>
-        <translation>die in DATEI aufgeführten Dateien umwandeln (&quot;-&quot;: Standardeingabe), eine je Zeile, in dieser Reihenfolge, statt zu suchen; Namen relativ zu QUELLORDNER oder absolut darin</translation>
     </message>
     <message>
         <source>names in the list end with a NUL byte, as find -print0 writes them</source>
@@ -319,10 +261,6 @@ Datei bleibt zurück.
     <message>
         <source>text after the name or number (default &quot;(New)&quot;); no &quot;/&quot;</source>
         <translation>Text nach dem Namen oder der Nummer (Vorgabe &quot;(New)&quot;); kein &quot;/&quot;</translation>
-    </message>
-    <message>
-        <source>write each image into the folder below TARGET_DIR that its source has below SOURCE_DIR, made as needed</source>
-        <translation>jedes Bild in den Ordner unter ZIELORDNER schreiben, den seine Quelle unter QUELLORDNER hat, bei Bedarf angelegt</translation>
     </message>
     <message>
         <source>skip an image whose output exists and is not older than its source, so a run that was stopped finishes when run again</source>
@@ -491,6 +429,70 @@ Datei bleibt zurück.
     <message>
         <source>with --fill the part that is kept, with --pad where the picture sits: centre (default), north, south, east, west, northeast, northwest, southeast or southwest</source>
         <translation>bei --fill der Teil, der bleibt, bei --pad, wo das Bild sitzt: centre (Vorgabe), north, south, east, west, northeast, northwest, southeast oder southwest</translation>
+    </message>
+    <message>
+        <source>SOURCE and TARGET_DIR are needed</source>
+        <translation>QUELLE und ZIELORDNER werden gebraucht</translation>
+    </message>
+    <message>
+        <source>a SOURCE or TARGET_DIR argument is empty</source>
+        <translation>ein Argument QUELLE oder ZIELORDNER ist leer</translation>
+    </message>
+    <message>
+        <source>SOURCE &apos;%1&apos; does not exist</source>
+        <translation>QUELLE '%1' gibt es nicht</translation>
+    </message>
+    <message>
+        <source>SOURCE &apos;%1&apos; is neither a file nor a folder</source>
+        <translation>QUELLE '%1' ist weder eine Datei noch ein Ordner</translation>
+    </message>
+    <message>
+        <source>SOURCE &apos;%1&apos; cannot be read</source>
+        <translation>QUELLE '%1' kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Usage: bildorax-batch [options] SOURCE... TARGET_DIR
+
+Converts every image of the SOURCE files and folders into TARGET_DIR: a folder
+is searched for images, a file is taken as named, whatever its extension.
+Images that cannot be converted are listed in Bildorax_Error.txt in the
+current directory, and why goes to standard error. There and in everything
+printed, control characters of file names are shown as \xHH (a line break as
+\x0A) and a backslash as \\.
+
+Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
+an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
+and AVIF.
+</source>
+        <translation>Aufruf: bildorax-batch [Optionen] QUELLE... ZIELORDNER
+
+Wandelt jedes Bild der QUELLE-Dateien und -Ordner nach ZIELORDNER um: ein
+Ordner wird nach Bildern durchsucht, eine Datei wird wie genannt genommen,
+gleich welche Endung sie hat. Bilder, die nicht umgewandelt werden können,
+stehen in Bildorax_Error.txt im aktuellen Ordner, und warum, steht in der
+Standardfehlerausgabe. Dort und in allem Ausgegebenen erscheinen Steuerzeichen
+in Dateinamen als \xHH (ein Zeilenumbruch als \x0A) und ein Backslash als \\.
+
+Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
+Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
+AVIF.
+</translation>
+    </message>
+    <message>
+        <source>%1:%2: &apos;%3&apos; leads outside &apos;%4&apos;</source>
+        <translation>%1:%2: '%3' führt aus '%4' hinaus</translation>
+    </message>
+    <message>
+        <source>search only each SOURCE folder itself, not the folders below it</source>
+        <translation>nur jeden QUELLE-Ordner selbst durchsuchen, nicht die Ordner darunter</translation>
+    </message>
+    <message>
+        <source>convert the files listed in FILE (&quot;-&quot;: standard input), one per line, in that order, instead of searching; names are relative to the first SOURCE folder (without one, to the current folder) or absolute</source>
+        <translation>die in DATEI aufgeführten Dateien umwandeln (&quot;-&quot;: Standardeingabe), eine je Zeile, in dieser Reihenfolge, statt zu suchen; Namen relativ zum ersten QUELLE-Ordner (ohne einen zum aktuellen Ordner) oder absolut</translation>
+    </message>
+    <message>
+        <source>write each image into the folder below TARGET_DIR that its source has below its SOURCE folder, made as needed; files given by name go to TARGET_DIR itself</source>
+        <translation>jedes Bild in den Ordner unter ZIELORDNER schreiben, den seine Quelle unter ihrem QUELLE-Ordner hat, bei Bedarf angelegt; mit Namen genannte Dateien kommen in ZIELORDNER selbst</translation>
     </message>
 </context>
 </TS>

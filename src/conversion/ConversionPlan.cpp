@@ -44,8 +44,10 @@ std::string OutputPathOf(const ConversionSettings& settings, const FormatTable& 
         return {};
     std::string target = settings.TargetDirectory;
     if (settings.KeepTree) {
-        const std::string& entry = settings.Entries[static_cast<std::size_t>(image.Entry)];
-        target.append(entry, 0, entry.size() - FilePart(entry).size());
+        const auto index = static_cast<std::size_t>(image.Entry);
+        const std::string& entry = settings.Entries[index];
+        const std::size_t root = settings.TreeRoots.empty() ? 0 : settings.TreeRoots[index];
+        target.append(entry, root, entry.size() - FilePart(entry).size() - root);
     }
     const NamingScheme scheme{settings.Naming, settings.Prefix, settings.Suffix, target};
     return ComposeOutputPath(source, image.Entry, scheme,

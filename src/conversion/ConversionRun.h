@@ -53,6 +53,10 @@ struct ConversionSettings {
     std::string SourceDirectory;      // ends with "/"
     std::string TargetDirectory;      // ends with "/"
     std::vector<std::string> Entries; // relative to SourceDirectory, in list order
+    // Per entry, how many of its leading bytes name the folder it was found in, which KeepTree
+    // does not repeat below TargetDirectory (sources from several folders, or files given by
+    // name); empty: none, each entry's whole folder part is its tree.
+    std::vector<std::uint32_t> TreeRoots;
     bool Resize = false;
     SizeRule Sizing = SizeRule::Pixels; // the window: absolute pixels or relative percent
     std::int32_t WidthValue = 0;        // the width field, read as a number

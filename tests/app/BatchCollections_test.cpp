@@ -180,8 +180,8 @@ class BadFileLists : public BatchCollection, public testing::WithParamInterface<
 TEST_P(BadFileLists, StopTheRunBeforeAnyWorkNamingEachBadLine) {
     const bool own = std::string(GetParam().List) == "LIST";
     if (own)
-        WriteList("Grey.jpeg\n../out/x.jpg\n/etc/hosts\nUrlaub/Kite.tif\n" + Src().string() +
-                  "2/a.jpg\n");
+        WriteList(
+            "Grey.jpeg\n../out/x.jpg\n/etc/hosts\nUrlaub/Kite.tif\nUrlaub/../../src2/a.jpg\n");
     const fs::path list = own ? List() : dir_.path() / GetParam().List;
     const ProgramRun run = Batch({"--files-from", list.string(), Src().string(), Out().string()});
     EXPECT_EQ(run.ExitCode, 2);
@@ -198,9 +198,8 @@ INSTANTIATE_TEST_SUITE_P(
                     ListCase{"AFolder", "src", {"cannot read the list"}},
                     ListCase{"OutsideSourceDir",
                              "LIST",
-                             {"list.txt:2: '../out/x.jpg' is not inside SOURCE_DIR",
-                              "list.txt:3: '/etc/hosts' is not inside SOURCE_DIR",
-                              "list.txt:5: '"}}),
+                             {"list.txt:2: '../out/x.jpg' leads outside '",
+                              "list.txt:5: 'Urlaub/../../src2/a.jpg' leads outside '"}}),
     [](const testing::TestParamInfo<ListCase>& info) { return info.param.Name; });
 
 TEST_F(BatchCollection, SkipExistingRedoesOnlyWhatIsMissingOrOutdated) {

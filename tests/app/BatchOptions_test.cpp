@@ -227,6 +227,18 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const BatchOptions& o) { EXPECT_TRUE(o.Conversion.PngEffortMax); }}),
     [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
 
+TEST(BatchOptions, SeveralSourcesBeforeTheTarget) {
+    const ParsedOptions parsed = Parse({"a.heic", "photos", "-", "out"});
+    ASSERT_EQ(parsed.Error, "");
+    ASSERT_EQ(parsed.Options.Sources.size(), 3u);
+    EXPECT_EQ(parsed.Options.Sources[0].Path, "a.heic");
+    EXPECT_EQ(parsed.Options.Sources[2].Path, "-");
+    EXPECT_EQ(parsed.Options.Search.SourceDirectory, "");
+    EXPECT_EQ(parsed.Options.Conversion.TargetDirectory, "out/");
+    // The list may give every source.
+    EXPECT_EQ(Parse({"--files-from", "list", "out"}).Error, "");
+}
+
 TEST(BatchOptions, DoubleDashEndsTheOptions) {
     const ParsedOptions parsed = Parse({"--quiet", "--", "-in", "--out"});
     ASSERT_EQ(parsed.Error, "");
@@ -356,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"-j0", "a", "b"}, "'0' for --jobs"},
         BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
         BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
-        BadCase{{"a"}, "SOURCE_DIR and TARGET_DIR"}, BadCase{{"a", "b", "c"}, "'c'"},
+        BadCase{{"a"}, "SOURCE and TARGET_DIR"}, BadCase{{"a", "", "c"}, "empty"},
         BadCase{{"", "b"}, "empty"}, BadCase{{"--shard", "0/4", "a", "b"}, "'0/4' for --shard"},
         BadCase{{"--shard", "5/4", "a", "b"}, "'5/4' for --shard"},
         BadCase{{"--shard", "1/0", "a", "b"}, "'1/0' for --shard"},
@@ -389,15 +401,17 @@ protected:
         chmod((dir_.path() / "out").c_str(), 0700);
     }
     std::string Check(const std::string& source, const std::string& target) const {
-        return CheckDirectories(Parse({dir_.file(source), dir_.file(target)}).Options);
+        BatchOptions options = Parse({dir_.file(source), dir_.file(target)}).Options;
+        return CheckOperands(options);
     }
     test::TempDir dir_;
 };
 
 TEST_F(DirectoryCheck, FoldersMustExist) {
     EXPECT_EQ(Check("in", "out"), "");
-    EXPECT_NE(Check("missing", "out").find("SOURCE_DIR"), std::string::npos);
-    EXPECT_NE(Check("file", "out").find("SOURCE_DIR"), std::string::npos);
+    EXPECT_EQ(Check("file", "out"), "");
+    EXPECT_NE(Check("missing", "out").find("SOURCE '"), std::string::npos);
+    EXPECT_NE(Check("/dev/null", "out").find("neither a file nor a folder"), std::string::npos);
     EXPECT_NE(Check("in", "missing").find("TARGET_DIR"), std::string::npos);
     EXPECT_NE(Check("in", "file").find("TARGET_DIR"), std::string::npos);
 }
@@ -408,7 +422,7 @@ TEST_F(DirectoryCheck, SourceMustBeReadableAndTargetWritable) {
     chmod((dir_.path() / "out").c_str(), 0500);
     EXPECT_NE(Check("in", "out").find("TARGET_DIR"), std::string::npos);
     chmod((dir_.path() / "in").c_str(), 0100);
-    EXPECT_NE(Check("in", "missing").find("SOURCE_DIR"), std::string::npos);
+    EXPECT_NE(Check("in", "missing").find("SOURCE '"), std::string::npos);
 }
 
 } // namespace

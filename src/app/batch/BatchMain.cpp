@@ -22,11 +22,10 @@ int main(int argc, char** argv) {
     FillSourceCombo(table);
     FillTargetCombo(table);
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    const ParsedOptions parsed =
-        ParseBatchOptions({argv + 1, argv + argc}, table, cores > 0 ? cores : 1);
+    ParsedOptions parsed = ParseBatchOptions({argv + 1, argv + argc}, table, cores > 0 ? cores : 1);
     std::string error = parsed.Error;
     if (error.empty() && !parsed.Options.Help && !parsed.Options.Version)
-        error = CheckDirectories(parsed.Options);
+        error = CheckOperands(parsed.Options);
     if (!error.empty()) {
         std::fprintf(
             stderr, "bildorax-batch: %s\n%s\n", EscapeControls(error).c_str(),

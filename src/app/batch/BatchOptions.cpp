@@ -86,24 +86,22 @@ private:
     std::size_t next_ = 0;
 };
 
-std::string WithSlash(std::string directory) {
-    if (!directory.empty() && directory.back() != '/')
-        directory.push_back('/');
-    return directory;
-}
-
 std::string Directories(BatchOptions& options, const std::vector<std::string>& operands) {
     if (options.Help || options.Version)
         return {};
-    if (operands.size() != 2)
-        return BatchText::Utf8(
-            operands.size() < 2
-                ? BatchText::tr("SOURCE_DIR and TARGET_DIR are needed")
-                : BatchText::tr("unexpected argument '%1'").arg(Quoted(operands[2])));
-    if (operands[0].empty() || operands[1].empty())
-        return BatchText::Utf8(BatchText::tr("a directory argument is empty"));
-    options.Search.SourceDirectory = options.Conversion.SourceDirectory = WithSlash(operands[0]);
-    options.Conversion.TargetDirectory = WithSlash(operands[1]);
+    // With --files-from, the list alone may give the sources.
+    const std::size_t least = options.FilesFrom.empty() ? 2 : 1;
+    if (operands.size() < least)
+        return BatchText::Utf8(BatchText::tr("SOURCE and TARGET_DIR are needed"));
+    for (const std::string& operand : operands)
+        if (operand.empty())
+            return BatchText::Utf8(BatchText::tr("a SOURCE or TARGET_DIR argument is empty"));
+    for (std::size_t i = 0; i + 1 < operands.size(); ++i)
+        options.Sources.push_back({operands[i]});
+    if (options.Sources.size() == 1)
+        options.Search.SourceDirectory = options.Conversion.SourceDirectory =
+            WithSlash(operands[0]);
+    options.Conversion.TargetDirectory = WithSlash(operands.back());
     return {};
 }
 
@@ -159,24 +157,35 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
     return parsed;
 }
 
-std::string CheckDirectories(const BatchOptions& options) {
-    const auto check = [](const std::string& path, int access_mode, const QString& missing,
-                          const QString& refused) -> std::string {
+std::string WithSlash(std::string directory) {
+    if (!directory.empty() && directory.back() != '/')
+        directory.push_back('/');
+    return directory;
+}
+
+std::string CheckOperands(BatchOptions& options) {
+    for (SourceOperand& source : options.Sources) {
         struct stat info {};
-        if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-            return BatchText::Utf8(missing.arg(Quoted(path)));
-        if (access(path.c_str(), access_mode) != 0)
-            return BatchText::Utf8(refused.arg(Quoted(path)));
-        return {};
-    };
-    std::string error = check(options.Search.SourceDirectory, R_OK | X_OK,
-                              BatchText::tr("SOURCE_DIR '%1' is not an existing directory"),
-                              BatchText::tr("SOURCE_DIR '%1' cannot be read"));
-    if (error.empty())
-        error = check(options.Conversion.TargetDirectory, W_OK | X_OK,
-                      BatchText::tr("TARGET_DIR '%1' is not an existing directory"),
-                      BatchText::tr("TARGET_DIR '%1' cannot be written"));
-    return error;
+        const QString shown = Quoted(source.Path);
+        if (stat(source.Path.c_str(), &info) != 0)
+            return BatchText::Utf8(BatchText::tr("SOURCE '%1' does not exist").arg(shown));
+        source.Folder = S_ISDIR(info.st_mode);
+        // A FIFO or a device would block the run or never end.
+        if (!source.Folder && !S_ISREG(info.st_mode))
+            return BatchText::Utf8(
+                BatchText::tr("SOURCE '%1' is neither a file nor a folder").arg(shown));
+        if (access(source.Path.c_str(), source.Folder ? R_OK | X_OK : R_OK) != 0)
+            return BatchText::Utf8(BatchText::tr("SOURCE '%1' cannot be read").arg(shown));
+    }
+    const std::string& target = options.Conversion.TargetDirectory;
+    struct stat info {};
+    if (stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return BatchText::Utf8(
+            BatchText::tr("TARGET_DIR '%1' is not an existing directory").arg(Quoted(target)));
+    if (access(target.c_str(), W_OK | X_OK) != 0)
+        return BatchText::Utf8(
+            BatchText::tr("TARGET_DIR '%1' cannot be written").arg(Quoted(target)));
+    return {};
 }
 
 } // namespace bildorax

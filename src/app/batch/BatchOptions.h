@@ -9,9 +9,17 @@
 
 namespace bildorax {
 
+// A SOURCE operand: a folder to search or a file to convert.
+struct SourceOperand {
+    std::string Path; // as given
+    bool Folder = true;
+};
+
 struct BatchOptions {
-    SearchSettings Search;         // SourceDirectory, file type, subfolders
-    ConversionSettings Conversion; // everything else; its SourceDirectory equals the search's
+    std::vector<SourceOperand> Sources; // in the order given; which are folders: CheckOperands
+    // File type and subfolders; with a single SOURCE, its SourceDirectory is that folder.
+    SearchSettings Search;
+    ConversionSettings Conversion; // everything else; SourceDirectory as the search's
     std::string FilesFrom;         // the list converted instead of a search; "-" standard input
     bool NulSeparated = false;
     std::string ReportPath; // empty: no report; "-" standard output
@@ -26,14 +34,19 @@ struct ParsedOptions {
     std::string Error; // names the bad option or value; empty when the arguments are good
 };
 
-// `arguments` without the program name; `table` has its combo entries filled. Directories get a
-// trailing "/" when they have none. With --shard K/N the error log and the report are named for
-// the shard (Bildorax_Error.3-of-8.txt), so that shards never write one file together.
+// `arguments` without the program name; `table` has its combo entries filled. TARGET_DIR (and a
+// single SOURCE as the search's folder) gets a trailing "/" when it has none. With --shard K/N the
+// error log and the report are named for the shard (Bildorax_Error.3-of-8.txt), so that shards
+// never write one file together.
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const FormatTable& table,
                                 int defaultJobs);
 
-// Empty when SOURCE_DIR is a readable folder and TARGET_DIR a writable one, else why not.
-std::string CheckDirectories(const BatchOptions& options);
+// Empty when every SOURCE is a readable file or folder and TARGET_DIR a writable folder, else why
+// not; notes which sources are folders.
+std::string CheckOperands(BatchOptions& options);
+
+// `directory` with a trailing "/", unless empty.
+std::string WithSlash(std::string directory);
 
 // `path` with ".K-of-N" before the extension of its file part, or at its end without one.
 std::string ShardFileName(const std::string& path, ShardChoice shard);

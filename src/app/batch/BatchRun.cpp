@@ -1,10 +1,10 @@
 #include "BatchRun.h"
 
 #include "BatchText.h"
-#include "FileList.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
 #include "ReportFile.h"
+#include "SourceList.h"
 #include "codec/layer/AtomicFile.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/RunReport.h"
@@ -58,38 +58,6 @@ void ReportOutcome(std::FILE* out, std::int32_t result, std::size_t entryCount) 
                            .arg(entryCount));
     else
         PrintLine(out, BatchText::tr("The new image files were created successfully"));
-}
-
-// False when a signal stopped the search.
-bool Search(const BatchOptions& options, const FormatTable& table, RunToken& flag,
-            const InterruptWatch& watch, ProgressDisplay& display,
-            std::vector<std::string>& entries) {
-    const RunToken::Token token = flag.Start();
-    if (watch.Interrupted())
-        return false;
-    std::string folder;
-    SearchCallbacks callbacks;
-    callbacks.Found = [&](const std::string& entry) {
-        entries.push_back(entry);
-        display.Searching(entries.size(), folder);
-    };
-    callbacks.Status = [&](const std::string& searched) {
-        folder = searched;
-        display.Searching(entries.size(), folder);
-    };
-    SearchImages(options.Search, table, flag, token, callbacks);
-    flag.Finish(token);
-    return !watch.Interrupted();
-}
-
-// False, after saying why on standard error, when the list cannot be used.
-bool ReadList(const BatchOptions& options, std::vector<std::string>& entries) {
-    FileList list =
-        ReadFileList(options.FilesFrom, options.NulSeparated, options.Search.SourceDirectory);
-    for (const std::string& error : list.Errors)
-        PrintError(Shown(error));
-    entries = std::move(list.Entries);
-    return list.Errors.empty();
 }
 
 void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
@@ -184,14 +152,12 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         return BadUsage;
     }
     ConversionSettings settings = options.Conversion;
-    if (!options.FilesFrom.empty()) {
-        if (!ReadList(options, settings.Entries))
-            return BadUsage;
-    } else if (!Search(options, table, flag, watch, display, settings.Entries)) {
-        display.End();
-        return ReportCancelled(out);
-    }
+    const Gathered gathered = GatherSources(options, table, flag, watch, display, settings);
     display.End();
+    if (gathered == Gathered::Refused)
+        return BadUsage;
+    if (gathered == Gathered::Interrupted)
+        return ReportCancelled(out);
     if (options.DryRun) {
         ListPlan(settings, table);
         return AllWritten;

@@ -31,9 +31,10 @@ void AddOption(QString& text, const BatchOption& option) {
 } // namespace
 
 QString HelpIntroduction() {
-    return BatchText::tr(R"(Usage: bildorax-batch [options] SOURCE_DIR TARGET_DIR
+    return BatchText::tr(R"(Usage: bildorax-batch [options] SOURCE... TARGET_DIR
 
-Searches SOURCE_DIR for images and converts every one found into TARGET_DIR.
+Converts every image of the SOURCE files and folders into TARGET_DIR: a folder
+is searched for images, a file is taken as named, whatever its extension.
 Images that cannot be converted are listed in Bildorax_Error.txt in the
 current directory, and why goes to standard error. There and in everything
 printed, control characters of file names are shown as \xHH (a line break as

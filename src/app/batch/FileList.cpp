@@ -41,22 +41,24 @@ std::string Inside(const fs::path& path, const fs::path& root) {
 class NameReader {
 public:
     explicit NameReader(const std::string& sourceDirectory)
-        : root_(fs::absolute(sourceDirectory).lexically_normal()) {}
+        : root_(fs::absolute(sourceDirectory.empty() ? "." : sourceDirectory).lexically_normal()) {}
 
-    // The entry for `name`, or empty when it does not lie inside SOURCE_DIR.
-    std::string Entry(const std::string& name) {
+    // The entry for `name`; an empty path for a relative name that leads outside the folder.
+    ListedName Entry(const std::string& name) {
         const fs::path path = fs::path(name).lexically_normal();
         if (!path.is_absolute())
-            return Inside(root_ / path, root_);
+            return {Inside(root_ / path, root_)};
         std::string entry = Inside(path, root_);
         if (!entry.empty())
-            return entry;
+            return {entry};
         // The same folder may be named through a link ("/home" and "/srv/home").
         std::error_code error;
         if (resolvedRoot_.empty())
             resolvedRoot_ = fs::weakly_canonical(root_, error);
         const fs::path resolved = fs::weakly_canonical(path, error);
-        return error ? std::string() : Inside(resolved, resolvedRoot_);
+        if (!error && !(entry = Inside(resolved, resolvedRoot_)).empty())
+            return {entry};
+        return {path.string(), false};
     }
 
 private:
@@ -92,13 +94,14 @@ FileList ReadFileList(const std::string& listPath, bool nulSeparated,
         start = end + 1;
         if (name.empty())
             continue;
-        std::string entry = names.Entry(name);
-        if (entry.empty())
-            list.Errors.push_back(
-                BatchText::Utf8(BatchText::tr("%1:%2: '%3' is not inside SOURCE_DIR")
-                                    .arg(shownName)
-                                    .arg(line)
-                                    .arg(QString::fromStdString(name))));
+        ListedName entry = names.Entry(name);
+        if (entry.Path.empty())
+            list.Errors.push_back(BatchText::Utf8(
+                BatchText::tr("%1:%2: '%3' leads outside '%4'")
+                    .arg(shownName)
+                    .arg(line)
+                    .arg(QString::fromStdString(name),
+                         QString::fromStdString(sourceDirectory.empty() ? "." : sourceDirectory))));
         else
             list.Entries.push_back(std::move(entry));
     }

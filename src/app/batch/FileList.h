@@ -7,14 +7,20 @@
 
 namespace bildorax {
 
+struct ListedName {
+    std::string Path; // relative to the list's folder when Inside, else absolute
+    bool Inside = true;
+};
+
 struct FileList {
-    std::vector<std::string> Entries; // relative to SOURCE_DIR, in list order
-    std::vector<std::string> Errors;  // one per bad name, or why the list could not be read
+    std::vector<ListedName> Entries; // in list order
+    std::vector<std::string> Errors; // one per bad name, or why the list could not be read
 };
 
 // Reads the list at `listPath` ("-" for standard input). A name is relative to `sourceDirectory`
-// or absolute inside it; it is kept lexically normalised ("a/./b/../c.jpg" is "a/c.jpg"), and a
-// name that leads outside is an error naming its line. Empty names are passed over.
+// (the current folder when empty) or absolute anywhere; it is kept lexically normalised
+// ("a/./b/../c.jpg" is "a/c.jpg"), and a relative name that leads outside the folder is an error
+// naming its line. Empty names are passed over.
 FileList ReadFileList(const std::string& listPath, bool nulSeparated,
                       const std::string& sourceDirectory);
 

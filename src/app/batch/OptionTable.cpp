@@ -158,16 +158,16 @@ constexpr std::array Options{
         QT_TRANSLATE_NOOP("BatchText",
                           "files searched for (default all); heif also finds .heic and .hif files"),
         Images, Words, Type},
-    BatchOption{
-        "--no-subfolders", 0, nullptr,
-        QT_TRANSLATE_NOOP("BatchText", "search only SOURCE_DIR itself, not the folders below it"),
-        Images, None, NoSubfolders},
+    BatchOption{"--no-subfolders", 0, nullptr,
+                QT_TRANSLATE_NOOP(
+                    "BatchText", "search only each SOURCE folder itself, not the folders below it"),
+                Images, None, NoSubfolders},
     BatchOption{"--files-from", 0, QT_TRANSLATE_NOOP("BatchText", "FILE"),
                 QT_TRANSLATE_NOOP(
                     "BatchText",
                     "convert the files listed in FILE (\"-\": standard input), one per line, "
-                    "in that order, instead of searching; names are relative to SOURCE_DIR or "
-                    "absolute inside it"),
+                    "in that order, instead of searching; names are relative to the first SOURCE "
+                    "folder (without one, to the current folder) or absolute"),
                 Images, File, KeepText<&B::FilesFrom>},
     BatchOption{
         "--null", '0', nullptr,
@@ -295,7 +295,8 @@ constexpr std::array Options{
         "--keep-tree", 0, nullptr,
         QT_TRANSLATE_NOOP("BatchText",
                           "write each image into the folder below TARGET_DIR that its source has "
-                          "below SOURCE_DIR, made as needed"),
+                          "below its SOURCE folder, made as needed; files given by name go to "
+                          "TARGET_DIR itself"),
         Names, None, SetConversion<&C::KeepTree, true>},
     BatchOption{"--skip-existing", 0, nullptr,
                 QT_TRANSLATE_NOOP(
