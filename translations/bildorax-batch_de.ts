@@ -440,15 +440,15 @@ Datei bleibt zurück.
     </message>
     <message>
         <source>SOURCE &apos;%1&apos; does not exist</source>
-        <translation>QUELLE '%1' gibt es nicht</translation>
+        <translation>QUELLE &apos;%1&apos; gibt es nicht</translation>
     </message>
     <message>
         <source>SOURCE &apos;%1&apos; is neither a file nor a folder</source>
-        <translation>QUELLE '%1' ist weder eine Datei noch ein Ordner</translation>
+        <translation>QUELLE &apos;%1&apos; ist weder eine Datei noch ein Ordner</translation>
     </message>
     <message>
         <source>SOURCE &apos;%1&apos; cannot be read</source>
-        <translation>QUELLE '%1' kann nicht gelesen werden</translation>
+        <translation>QUELLE &apos;%1&apos; kann nicht gelesen werden</translation>
     </message>
     <message>
         <source>Usage: bildorax-batch [options] SOURCE... TARGET_DIR
@@ -480,7 +480,7 @@ AVIF.
     </message>
     <message>
         <source>%1:%2: &apos;%3&apos; leads outside &apos;%4&apos;</source>
-        <translation>%1:%2: '%3' führt aus '%4' hinaus</translation>
+        <translation>%1:%2: &apos;%3&apos; führt aus &apos;%4&apos; hinaus</translation>
     </message>
     <message>
         <source>search only each SOURCE folder itself, not the folders below it</source>
@@ -493,6 +493,142 @@ AVIF.
     <message>
         <source>write each image into the folder below TARGET_DIR that its source has below its SOURCE folder, made as needed; files given by name go to TARGET_DIR itself</source>
         <translation>jedes Bild in den Ordner unter ZIELORDNER schreiben, den seine Quelle unter ihrem QUELLE-Ordner hat, bei Bedarf angelegt; mit Namen genannte Dateien kommen in ZIELORDNER selbst</translation>
+    </message>
+    <message>
+        <source>Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at %hh:%ii:%ss.</source>
+        <translation>Fehlerprotokoll des Tarveks Bildorax vom %dd.%mm.%yyyy erstellt um %hh:%ii:%ss Uhr.</translation>
+    </message>
+    <message>
+        <source>The following image files could not be converted:</source>
+        <translation>Folgende Bilddateien konnten nicht umgewandelt werden:</translation>
+    </message>
+    <message>
+        <source>%1 of %2 image file could not be created!</source>
+        <translation>Beim erstellen der Bilddateien konnte %1 von %2 Bilddatei nicht erstellt werden!</translation>
+    </message>
+    <message>
+        <source>No image file was created: every output was up to date.</source>
+        <translation>Keine Bilddatei wurde erstellt: jede Zieldatei war aktuell.</translation>
+    </message>
+    <message>
+        <source>%1 image file found.</source>
+        <translation>Es wurde insgesamt %1 Bilddatei gefunden.</translation>
+    </message>
+    <message>
+        <source>%1 image skipped: its output was up to date.</source>
+        <translation>%1 Bild übersprungen: seine Zieldatei war aktuell.</translation>
+    </message>
+    <message>
+        <source>JPEG, WebP and AVIF settings (without them, as always):</source>
+        <translation>Einstellungen für JPEG, WebP und AVIF (ohne sie wie immer):</translation>
+    </message>
+    <message>
+        <source>420, 422 or 444</source>
+        <translation>420, 422 oder 444</translation>
+    </message>
+    <message>
+        <source>JPEG, WebP and AVIF quality, 1 smallest files, 100 best quality; --level N is quality 10 x N (default 70)</source>
+        <translation>Qualität für JPEG, WebP und AVIF, 1 kleinste Dateien, 100 beste Qualität; --level N ist Qualität 10 x N (Vorgabe 70)</translation>
+    </message>
+    <message>
+        <source>write JPEG progressive: shown coarse at first while loading</source>
+        <translation>JPEG progressiv schreiben: beim Laden zuerst grob gezeigt</translation>
+    </message>
+    <message>
+        <source>JPEG with Huffman tables made for each image: smaller files, the same pixels</source>
+        <translation>JPEG mit für jedes Bild gemachten Huffman-Tabellen: kleinere Dateien, dieselben Pixel</translation>
+    </message>
+    <message>
+        <source>JPEG colour resolution: 420 half in both directions (default), 422 half across, 444 full</source>
+        <translation>Farbauflösung von JPEG: 420 halb in beiden Richtungen (Vorgabe), 422 halb in der Breite, 444 voll</translation>
+    </message>
+    <message>
+        <source>WebP and AVIF: 0 fastest, 9 smallest files (default: WebP 3, lossless WebP 0, AVIF 1); WebP&apos;s method is (2 x N + 1) / 3, lossless WebP&apos;s level N, AVIF&apos;s speed 9 - N</source>
+        <translation>WebP und AVIF: 0 am schnellsten, 9 kleinste Dateien (Vorgabe: WebP 3, verlustfreies WebP 0, AVIF 1); die Methode von WebP ist (2 x N + 1) / 3, die Stufe von verlustfreiem WebP N, die Geschwindigkeit von AVIF 9 - N</translation>
+    </message>
+    <message>
+        <source>FILE|none</source>
+        <translation>DATEI|none</translation>
+    </message>
+    <message>
+        <source>list the images that failed in FILE instead of Bildorax_Error.txt in the current folder; none: in no file (they are still counted, said on standard error and in the report)</source>
+        <translation>die nicht umgewandelten Bilder in DATEI aufführen statt in Bildorax_Error.txt im aktuellen Ordner; none: in keiner Datei (sie werden trotzdem gezählt, in der Standardfehlerausgabe und im Bericht genannt)</translation>
+    </message>
+    <message>
+        <source>not an image file</source>
+        <translation>kein Bild</translation>
+    </message>
+    <message>
+        <source>needs more memory than one image may take</source>
+        <translation>braucht mehr Speicher, als ein Bild nehmen darf</translation>
+    </message>
+    <message>
+        <source>larger than the pixel limit</source>
+        <translation>größer als die Pixelgrenze</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>kein Speicher mehr frei</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>icon and cursor files are not read</source>
+        <translation>Symbol- und Zeigerdateien werden nicht gelesen</translation>
+    </message>
+    <message>
+        <source>an existing file there is protected or not a file</source>
+        <translation>eine vorhandene Datei dort ist geschützt oder keine Datei</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link, which is not followed</source>
+        <translation>es ist ein symbolischer Link, dem nicht gefolgt wird</translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>es ist keine gewöhnliche Datei</translation>
+    </message>
+    <message>
+        <source>no writer for its format, which is to be kept</source>
+        <translation>kein Schreiber für sein Format, das beibehalten werden soll</translation>
+    </message>
+    <message>
+        <source>an earlier image of this run has written its output file</source>
+        <translation>ein früheres Bild dieses Laufs hat seine Zieldatei geschrieben</translation>
+    </message>
+    <message>
+        <source>its output would replace a source image (--overwrite-sources allows it)</source>
+        <translation>seine Zieldatei würde ein Quellbild ersetzen (--overwrite-sources erlaubt es)</translation>
+    </message>
+    <message>
+        <source>its output would replace a source image that cannot be converted before it</source>
+        <translation>seine Zieldatei würde ein Quellbild ersetzen, das nicht vor ihm umgewandelt werden kann</translation>
+    </message>
+    <message>
+        <source>its output name is too long for the target folder</source>
+        <translation>sein Zielname ist zu lang für den Zielordner</translation>
+    </message>
+    <message>
+        <source>cannot read: %1</source>
+        <translation>kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot write: %1</source>
+        <translation>kann nicht geschrieben werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot make folder %1</source>
+        <translation>kann den Ordner %1 nicht anlegen</translation>
+    </message>
+    <message>
+        <source>cannot resize to %1</source>
+        <translation>kann die Größe nicht auf %1 ändern</translation>
+    </message>
+    <message>
+        <source>What the run records:</source>
+        <translation>Was der Lauf festhält:</translation>
     </message>
 </context>
 </TS>

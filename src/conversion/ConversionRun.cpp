@@ -33,7 +33,8 @@ public:
         : settings_(settings), table_(table), plan_(plan), starts_(std::move(starts)), jobs_(jobs),
           flag_(flag), token_(token), observer_(observer),
           count_(static_cast<std::int32_t>(plan.Images.size())), done_(plan.Images.size()),
-          outputTaken_(plan.OutputFileCount), log_(settings.ErrorLogPath, settings.Clock),
+          outputTaken_(plan.OutputFileCount),
+          log_(settings.ErrorLogPath, settings.Clock, settings.LogText),
           folders_(settings.TargetDirectory) {}
 
     // One worker: takes the next image until the list is done or the run is cancelled. It works

@@ -4,6 +4,7 @@
 
 #include "ErrorLog.h"
 #include "OutputNaming.h"
+#include "codec/layer/EncodeSettings.h"
 #include "codec/layer/ImageLayer.h"
 #include "core/FormatTable.h"
 #include "core/RunToken.h"
@@ -70,9 +71,10 @@ struct ConversionSettings {
     // Transparent pixels are laid onto this colour instead of dropped with their stored colours;
     // padding uses it too, or white without it.
     std::optional<Colour> Background;
-    int TargetIndex = 3;   // the target combo's index; the keep-format entry keeps
-    int JpegLevel = 7;     // 0 (strongest compression) to 10; also WebP's and AVIF's
-    bool Lossless = false; // WebP is written lossless, without a level
+    int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
+    int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's and AVIF's
+    EncodeSettings Encoding; // quality 1 to 100 instead of the level, and the writers' options
+    bool Lossless = false;   // WebP is written lossless, without a level
     // JPEG files decoded at a reduced scale where the resize allows it: faster, pixels differ
     // slightly from the exact path
     bool FastShrink = false;
@@ -87,7 +89,8 @@ struct ConversionSettings {
     // JPEG and PNG files carry the source's EXIF, XMP, IPTC and RGB colour profile (whose
     // pixels then stay unconverted); off, every file is written bare
     bool KeepMetadata = false;
-    std::string ErrorLogPath = std::string(ErrorLogName);
+    std::string ErrorLogPath = std::string(ErrorLogName); // empty: no log
+    LogWords LogText;
     LogClock Clock; // empty: the local time
     // Each output goes to the source's folder below SourceDirectory, repeated below
     // TargetDirectory; folders are made as needed.

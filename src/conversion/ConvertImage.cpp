@@ -55,6 +55,7 @@ std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionS
                         const std::string& output, OutputFolders& folders) {
     const FormatTag tag = TagOf(plan.Writer, settings.Lossless);
     const int quality = QualityFor(plan.Writer, settings);
+    SetEncodeSettings(settings.Encoding);
     if (!settings.KeepTree)
         return WriteImageFile(image, output.c_str(), tag, quality) != 0 ? std::string()
                                                                         : ImageFailureReason();

@@ -19,8 +19,9 @@ std::tm LocalTimeNow() {
     return local;
 }
 
-ErrorLog::ErrorLog(std::string path, LogClock clock)
-    : path_(std::move(path)), clock_(clock ? std::move(clock) : LogClock(LocalTimeNow)) {}
+ErrorLog::ErrorLog(std::string path, LogClock clock, LogWords words)
+    : path_(std::move(path)), clock_(clock ? std::move(clock) : LogClock(LocalTimeNow)),
+      words_(std::move(words)) {}
 
 std::string FileProblem(int error) {
     return error == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(error);
@@ -56,9 +57,8 @@ bool ErrorLog::Create() {
         close(fd);
         return false;
     }
-    WriteLine("Fehlerprotokoll des Tarveks Bildorax vom " +
-              RenderDateMask("%dd.%mm.%yyyy erstellt um %hh:%ii:%ss", clock_()) + " Uhr.");
-    WriteLine("Folgende Bilddateien konnten nicht umgewandelt werden:");
+    WriteLine(RenderDateMask(words_.Title, clock_()));
+    WriteLine(words_.Heading);
     WriteLine("");
     return true;
 }
@@ -70,7 +70,7 @@ void ErrorLog::WriteLine(std::string_view line) {
 }
 
 void ErrorLog::RecordFailure(std::string_view sourcePath) {
-    if (!file_ && !Create())
+    if (path_.empty() || (!file_ && !Create()))
         return;
     WriteLine(EscapeControls(sourcePath));
     // Someone may be reading the log while the run goes on.

@@ -22,6 +22,14 @@ std::tm LocalTimeNow();
 
 inline constexpr std::string_view ErrorLogName = "Bildorax_Error.txt";
 
+// The header's two lines in the run's language; the title is a date mask (DateMask.h). The
+// defaults are the log's German original.
+struct LogWords {
+    std::string Title = "Fehlerprotokoll des Tarveks Bildorax vom %dd.%mm.%yyyy erstellt um "
+                        "%hh:%ii:%ss Uhr.";
+    std::string Heading = "Folgende Bilddateien konnten nicht umgewandelt werden:";
+};
+
 // The descriptor of `path` opened for writing as the log is, locked and emptied, or -1 with the
 // reason in words: opening never blocks (a FIFO of the name has no reader) and never follows a
 // link, only a regular file (or a new one) is written, and it is emptied only once this process
@@ -33,8 +41,9 @@ std::string FileProblem(int error);
 
 class ErrorLog {
 public:
-    // Nothing is touched until the first failure is recorded. An empty clock means LocalTimeNow.
-    ErrorLog(std::string path, LogClock clock);
+    // Nothing is touched until the first failure is recorded. An empty clock means LocalTimeNow;
+    // an empty path, no log at all.
+    ErrorLog(std::string path, LogClock clock, LogWords words = {});
 
     // Creates the file with its header at the first call (emptying an older one); when creation
     // fails, the path is dropped and the next call tries again.
@@ -55,6 +64,7 @@ private:
 
     std::string path_;
     LogClock clock_;
+    LogWords words_;
     std::string problem_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };

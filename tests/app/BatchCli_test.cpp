@@ -127,9 +127,9 @@ TEST_F(BatchCommand, KeepFormatFailuresExitOneAndAreLoggedInOrder) {
         expectedLog += source + "\r\n";
     const std::vector<std::uint8_t> log = ReadBytes(Log());
     const std::string text(log.begin(), log.end());
-    EXPECT_TRUE(text.starts_with("Fehlerprotokoll des Tarveks Bildorax vom ")) << text;
-    EXPECT_TRUE(text.ends_with("Uhr.\r\nFolgende Bilddateien konnten nicht umgewandelt "
-                               "werden:\r\n\r\n" +
+    // In the run's language: English here, German under a German locale (BatchRecords).
+    EXPECT_TRUE(text.starts_with("Error log of Tarveks Bildorax, made on ")) << text;
+    EXPECT_TRUE(text.ends_with(".\r\nThe following image files could not be converted:\r\n\r\n" +
                                expectedLog))
         << text;
 }
@@ -180,7 +180,7 @@ TEST_F(BatchCommand, AnUnwritableLogIsReportedWithItsReason) {
     const ProgramRun link = Batch({"--type", "tiff", "--quiet", Src().string(), Out().string()});
     EXPECT_EQ(link.ExitCode, 1);
     EXPECT_EQ(link.Out, "");
-    EXPECT_TRUE(Contains(link.Err, "1 of 1 image files could not be created!")) << link.Err;
+    EXPECT_TRUE(Contains(link.Err, "1 of 1 image file could not be created!")) << link.Err;
     EXPECT_TRUE(Contains(link.Err, "could not all be listed in Bildorax_Error.txt: it is a "
                                    "symbolic link"))
         << link.Err;

@@ -228,7 +228,8 @@ TEST_F(BatchCollection, SkipExistingRedoesOnlyWhatIsMissingOrOutdated) {
     const ProgramRun third = Batch(arguments);
     EXPECT_EQ(third.ExitCode, 0) << third.Err;
     EXPECT_TRUE(Contains(third.Out, "5 images skipped")) << third.Out;
-    EXPECT_TRUE(Contains(third.Out, Success)) << third.Out;
+    EXPECT_TRUE(Contains(third.Out, "No image file was created: every output was up to date."))
+        << third.Out;
 }
 
 } // namespace

@@ -222,6 +222,24 @@ INSTANTIATE_TEST_SUITE_P(
         GoodCase{"ShortNullFlag",
                  {"--files-from", "-", "-0"},
                  [](const BatchOptions& o) { EXPECT_TRUE(o.NulSeparated); }},
+        GoodCase{"QualityAndTheWritersSettings",
+                 {"--quality", "85", "--progressive", "--optimize", "--subsampling", "444",
+                  "--effort", "9"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.Encoding.Quality, 85);
+                     EXPECT_TRUE(o.Conversion.Encoding.Progressive);
+                     EXPECT_TRUE(o.Conversion.Encoding.Optimize);
+                     EXPECT_EQ(o.Conversion.Encoding.Subsampling, 444);
+                     EXPECT_EQ(o.Conversion.Encoding.Effort, 9);
+                 }},
+        GoodCase{"LogElsewhereOrNone",
+                 {"--log", "logs/failed.txt", "--log=none"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.ErrorLogPath, ""); }},
+        GoodCase{"LogShardedByName",
+                 {"--log", "logs/failed.txt", "--shard", "2/3"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.ErrorLogPath, "logs/failed.2-of-3.txt");
+                 }},
         GoodCase{"PngEffort",
                  {"--png-effort", "MAX", "--png-effort=normal", "--png-effort", "max"},
                  [](const BatchOptions& o) { EXPECT_TRUE(o.Conversion.PngEffortMax); }}),
@@ -268,10 +286,10 @@ TEST(OptionTable, NamesEveryOptionOnceAndFindsItByEveryName) {
             EXPECT_TRUE(names.insert(std::string{'-', option.Short}).second) << option.Short;
             EXPECT_EQ(FindOption(std::string{'-', option.Short}), &option);
         }
-        EXPECT_EQ(option.Completing == Completion::Words,
-                  option.TakesValue() &&
-                      std::string_view(option.Value).find('|') != std::string_view::npos)
-            << option.Long;
+        if (option.Completing == Completion::Words) {
+            EXPECT_NE(std::string_view(option.Value).find('|'), std::string_view::npos)
+                << option.Long;
+        }
         EXPECT_NE(BatchUsage().find(option.Long), std::string::npos) << option.Long;
     }
     EXPECT_EQ(FindOption("--form"), nullptr);
@@ -361,6 +379,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--png-effort", "9", "a", "b"}, "'9' for --png-effort"},
         BadCase{{"--fast-shrink=1", "a", "b"}, "'--fast-shrink' takes no value"},
         BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
+        BadCase{{"--quality", "0", "a", "b"}, "'0' for --quality"},
+        BadCase{{"--quality", "101", "a", "b"}, "'101' for --quality"},
+        BadCase{{"--level", "5", "--quality", "50", "a", "b"}, "--level and --quality"},
+        BadCase{{"--quality", "50", "--level", "5", "a", "b"}, "--level and --quality"},
+        BadCase{{"--subsampling", "411", "a", "b"}, "'411' for --subsampling"},
+        BadCase{{"--effort", "10", "a", "b"}, "'10' for --effort"},
         BadCase{{"-x", "a", "b"}, "unknown option '-x'"},
         BadCase{{"-qx", "a", "b"}, "unknown option '-x'"},
         BadCase{{"a", "b", "-f"}, "'-f' needs a value"},

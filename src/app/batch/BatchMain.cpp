@@ -6,6 +6,7 @@
 #include "BatchText.h"
 #include "Translations.h"
 #include "codec/layer/ImageLayer.h"
+#include "codec/layer/LibraryMessages.h"
 #include "core/TextHelpers.h"
 
 #include <QCoreApplication>
@@ -43,5 +44,6 @@ int main(int argc, char** argv) {
     // A reader that goes away (a closed pipe) must not end the run in the middle of an image.
     std::signal(SIGPIPE, SIG_IGN);
     InitImageLayer();
+    ShowLibraryMessages(false);
     return RunBatch(parsed.Options, table);
 }

@@ -140,6 +140,11 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
     ParsedOptions parsed;
     parsed.Options.Conversion.TargetIndex = LastEntry(table, CanSave);
     parsed.Options.Conversion.Jobs = std::clamp(defaultJobs, 1, MaxJobs);
+    // Under a German locale these are the log's German original.
+    parsed.Options.Conversion.LogText = {
+        BatchText::Utf8(
+            BatchText::tr("Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at %hh:%ii:%ss.")),
+        BatchText::Utf8(BatchText::tr("The following image files could not be converted:"))};
     OptionState state{table, parsed.Options};
     std::vector<std::string> operands;
     parsed.Error = ArgumentReader(arguments, state).Read(operands);
@@ -149,8 +154,9 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         parsed.Error = Directories(parsed.Options, operands);
     BatchOptions& options = parsed.Options;
     if (options.Conversion.Shard.Count > 1) {
-        options.Conversion.ErrorLogPath =
-            ShardFileName(options.Conversion.ErrorLogPath, options.Conversion.Shard);
+        if (!options.Conversion.ErrorLogPath.empty())
+            options.Conversion.ErrorLogPath =
+                ShardFileName(options.Conversion.ErrorLogPath, options.Conversion.Shard);
         if (!options.ReportPath.empty() && options.ReportPath != "-")
             options.ReportPath = ShardFileName(options.ReportPath, options.Conversion.Shard);
     }

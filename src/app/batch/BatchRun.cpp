@@ -3,6 +3,7 @@
 #include "BatchText.h"
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
+#include "ReasonText.h"
 #include "ReportFile.h"
 #include "SourceList.h"
 #include "codec/layer/AtomicFile.h"
@@ -49,24 +50,28 @@ int ReportCancelled(std::FILE* out) {
     _exit(Interrupted);
 }
 
-void ReportOutcome(std::FILE* out, std::int32_t result, std::size_t entryCount) {
+void ReportOutcome(std::FILE* out, std::int32_t result, const RunTally& tally) {
     if (result == ConversionCancelled)
         ReportCancelled(out);
     else if (result > 0)
-        PrintLine(out, BatchText::tr("%1 of %2 image files could not be created!")
-                           .arg(result)
-                           .arg(entryCount));
+        PrintLine(out,
+                  (tally.Images == 1 ? BatchText::tr("%1 of %2 image file could not be created!")
+                                     : BatchText::tr("%1 of %2 image files could not be created!"))
+                      .arg(result)
+                      .arg(tally.Images));
+    else if (tally.Images > 0 && tally.Skipped == tally.Images)
+        PrintLine(out, BatchText::tr("No image file was created: every output was up to date."));
     else
         PrintLine(out, BatchText::tr("The new image files were created successfully"));
 }
 
 void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
     for (const PlannedImage& image : PlanConversion(settings, table).Images) {
-        const std::string output = PlannedForWriting(image)
-                                       ? PlannedOutputPath(settings, table, image)
-                                   : image.Refused == Refusal::None
-                                       ? "-"
-                                       : "- (" + std::string(RefusalReason(image.Refused)) + ")";
+        const std::string output =
+            PlannedForWriting(image) ? PlannedOutputPath(settings, table, image)
+            : image.Refused == Refusal::None
+                ? "-"
+                : "- (" + BatchText::Utf8(ReasonText(RefusalReason(image.Refused))) + ")";
         std::printf("%s -> %s\n", EscapeControls(PlannedSourcePath(settings, image)).c_str(),
                     EscapeControls(output).c_str());
     }
@@ -98,7 +103,7 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
         if (outputs.Reasons && outcome.Result == ImageResult::Failed)
             std::fprintf(stderr, "bildorax-batch: %s: %s\n",
                          EscapeControls(outcome.SourcePath).c_str(),
-                         EscapeControls(outcome.Reason).c_str());
+                         EscapeControls(BatchText::Utf8(ReasonText(outcome.Reason))).c_str());
         outputs.Display.Finished(outcome);
         outputs.Report.WriteLine(ReportLine(outcome));
     };
@@ -176,7 +181,9 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         }
     }
     if (!options.Quiet)
-        PrintLine(out, BatchText::tr("%1 image files found.").arg(settings.Entries.size()));
+        PrintLine(out, (settings.Entries.size() == 1 ? BatchText::tr("%1 image file found.")
+                                                     : BatchText::tr("%1 image files found."))
+                           .arg(settings.Entries.size()));
 
     RunTally tally;
     tally.Shard = settings.Shard;
@@ -194,12 +201,13 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
     // Quiet, a successful run says nothing at all; failures still reach standard error.
     std::FILE* const summary = options.Quiet ? stderr : out;
     if (tally.Skipped > 0 && !options.Quiet)
-        PrintLine(
-            out,
-            BatchText::tr("%1 images skipped: their outputs were up to date.").arg(tally.Skipped));
+        PrintLine(out, (tally.Skipped == 1
+                            ? BatchText::tr("%1 image skipped: its output was up to date.")
+                            : BatchText::tr("%1 images skipped: their outputs were up to date."))
+                           .arg(tally.Skipped));
     if (!options.Quiet || result != 0)
-        ReportOutcome(summary, result, static_cast<std::size_t>(tally.Images));
-    if (result > 0)
+        ReportOutcome(summary, result, tally);
+    if (result > 0 && !settings.ErrorLogPath.empty())
         ReportLog(summary, settings.ErrorLogPath, logProblem);
     if (result == ConversionCancelled)
         return Interrupted;

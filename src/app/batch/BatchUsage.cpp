@@ -52,6 +52,8 @@ QString SectionTitle(HelpSection section) {
         return BatchText::tr("Choosing the images:");
     case HelpSection::Output:
         return BatchText::tr("Format and quality:");
+    case HelpSection::Encoding:
+        return BatchText::tr("JPEG, WebP and AVIF settings (without them, as always):");
     case HelpSection::Keeping:
         return BatchText::tr("What the outputs keep of their sources:");
     case HelpSection::Resizing:
@@ -64,6 +66,8 @@ QString SectionTitle(HelpSection section) {
         return BatchText::tr("Names and folders of the outputs:");
     case HelpSection::Run:
         return BatchText::tr("The run:");
+    case HelpSection::Records:
+        return BatchText::tr("What the run records:");
     case HelpSection::Information:
         break;
     }

@@ -1,6 +1,7 @@
 #include "OptionTable.h"
 
 #include "BatchText.h"
+#include "OptionSetters.h"
 #include "OptionValues.h"
 #include "OutputOptions.h"
 #include "core/TextHelpers.h"
@@ -9,8 +10,6 @@
 
 namespace bildorax {
 namespace {
-
-inline constexpr int MaxShards = 1000000;
 
 // A flag that sets a field of the engine's settings.
 template <bool ConversionSettings::*Field, bool To>
@@ -33,59 +32,10 @@ std::string KeepText(OptionState& state, const BatchOption&, std::string_view va
     return {};
 }
 
-std::string Entry(OptionState& state, const BatchOption& option, const ComboNames& names,
-                  const QString& expected, std::string_view value, int& index) {
-    const int entry = NamedEntry(state.Table, names, value);
-    if (entry == NoEntry)
-        return Invalid(option.Long, value, expected);
-    index = entry;
+template <bool EncodeSettings::*Field>
+std::string SetEncoding(OptionState& state, const BatchOption&, std::string_view) {
+    state.Options.Conversion.Encoding.*Field = true;
     return {};
-}
-
-std::string Type(OptionState& state, const BatchOption& option, std::string_view value) {
-    state.SearchChosen = true;
-    return Entry(state, option, TypeNames,
-                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif or webp"), value,
-                 state.Options.Search.TypeIndex);
-}
-
-std::string NoSubfolders(OptionState& state, const BatchOption&, std::string_view) {
-    state.SearchChosen = true;
-    state.Options.Search.Subfolders = false;
-    return {};
-}
-
-std::string Format(OptionState& state, const BatchOption& option, std::string_view value) {
-    return Entry(state, option, FormatNames, BatchText::tr("keep, bmp, jpeg, png, webp or avif"),
-                 value, state.Options.Conversion.TargetIndex);
-}
-
-std::string Level(OptionState& state, const BatchOption& option, std::string_view value) {
-    if (!ParseNumber(value, 0, 10, state.Options.Conversion.JpegLevel))
-        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(0).arg(10));
-    return {};
-}
-
-std::string PngEffort(OptionState& state, const BatchOption& option, std::string_view value) {
-    const std::string effort = LowerCase(value);
-    if (effort != "normal" && effort != "max")
-        return Invalid(option.Long, value, BatchText::tr("normal or max"));
-    state.Options.Conversion.PngEffortMax = effort == "max";
-    return {};
-}
-
-std::string Naming(OptionState& state, const BatchOption& option, std::string_view value) {
-    static constexpr std::array<std::pair<std::string_view, NamingMode>, 3> modes{{
-        {"keep", NamingMode::KeepName},
-        {"append", NamingMode::AppendText},
-        {"number", NamingMode::NewName},
-    }};
-    for (const auto& [name, mode] : modes)
-        if (LowerCase(value) == name) {
-            state.Options.Conversion.Naming = mode;
-            return {};
-        }
-    return Invalid(option.Long, value, BatchText::tr("keep, append or number"));
 }
 
 // A "/" would make the name reach into another folder, outside TARGET_DIR.
@@ -94,18 +44,6 @@ std::string NamePart(OptionState& state, const BatchOption& option, std::string_
     if (value.find('/') != std::string_view::npos)
         return Invalid(option.Long, value, BatchText::tr("a name part without '/'"));
     state.Options.Conversion.*Field = value;
-    return {};
-}
-
-std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value) {
-    if (!ParseNumber(value, 1, MaxJobs, state.Options.Conversion.Jobs))
-        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(1).arg(MaxJobs));
-    return {};
-}
-
-std::string Shard(OptionState& state, const BatchOption& option, std::string_view value) {
-    if (!ParseShard(value, MaxShards, state.Options.Conversion.Shard))
-        return Invalid(option.Long, value, BatchText::tr("K/N with 1 <= K <= N"));
     return {};
 }
 
@@ -185,7 +123,12 @@ constexpr std::array Options{
         QT_TRANSLATE_NOOP("BatchText",
                           "JPEG, WebP and AVIF level, 0 strongest compression, 10 best quality "
                           "(default 7)"),
-        Output, None, Level},
+        Output, None, QualityOrLevel},
+    BatchOption{"--quality", 0, "1..100",
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "JPEG, WebP and AVIF quality, 1 smallest files, 100 best "
+                                  "quality; --level N is quality 10 x N (default 70)"),
+                Output, None, QualityOrLevel},
     BatchOption{
         "--lossless", 0, nullptr,
         QT_TRANSLATE_NOOP("BatchText", "write WebP lossless (the level then does not apply)"),
@@ -196,6 +139,26 @@ constexpr std::array Options{
                           "PNG compression: max makes files about 5 % smaller in 3 to 4 times the "
                           "time (default normal)"),
         Output, Words, PngEffort},
+    BatchOption{"--progressive", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "write JPEG progressive: shown coarse at first while loading"),
+                Encoding, None, SetEncoding<&EncodeSettings::Progressive>},
+    BatchOption{"--optimize", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "JPEG with Huffman tables made for each image: smaller files, "
+                                  "the same pixels"),
+                Encoding, None, SetEncoding<&EncodeSettings::Optimize>},
+    BatchOption{"--subsampling", 0, "420|422|444",
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "JPEG colour resolution: 420 half in both directions (default), "
+                                  "422 half across, 444 full"),
+                Encoding, Words, Subsampling},
+    BatchOption{"--effort", 0, "0..9",
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "WebP and AVIF: 0 fastest, 9 smallest files (default: WebP 3, "
+                                  "lossless WebP 0, AVIF 1); WebP's method is (2 x N + 1) / 3, "
+                                  "lossless WebP's level N, AVIF's speed 9 - N"),
+                Encoding, None, EncodeNumber<&EncodeSettings::Effort, 0, 9>},
     BatchOption{
         "--no-rotate", 0, nullptr,
         QT_TRANSLATE_NOOP("BatchText",
@@ -323,12 +286,19 @@ constexpr std::array Options{
                     "one run writes, byte for byte; the error log and the report are named for "
                     "the part (*.K-of-N.txt)"),
                 Run, None, Shard},
+    BatchOption{"--log", 0, QT_TRANSLATE_NOOP("BatchText", "FILE|none"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "list the images that failed in FILE instead of "
+                                  "Bildorax_Error.txt in the current folder; none: in no file "
+                                  "(they are still counted, said on standard error and in the "
+                                  "report)"),
+                Records, File, Log},
     BatchOption{
         "--report", 0, QT_TRANSLATE_NOOP("BatchText", "FILE"),
         QT_TRANSLATE_NOOP("BatchText",
                           "one JSON object per image and a summary line, written to FILE (\"-\": "
                           "standard output)"),
-        Run, File, KeepText<&B::ReportPath>},
+        Records, File, KeepText<&B::ReportPath>},
     BatchOption{"--dry-run", 'n', nullptr,
                 QT_TRANSLATE_NOOP(
                     "BatchText",

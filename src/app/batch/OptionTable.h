@@ -22,10 +22,22 @@ struct OptionState {
     const BatchOption* SizedBy = nullptr; // the resize option given, if any
     bool SearchChosen = false;            // --type or --no-subfolders given
     bool GravityChosen = false;
+    bool LevelGiven = false; // --level given
 };
 
 // The help's sections, in the order --help shows them.
-enum class HelpSection { Images, Output, Keeping, Resizing, Shape, Names, Run, Information };
+enum class HelpSection {
+    Images,
+    Output,
+    Encoding,
+    Keeping,
+    Resizing,
+    Shape,
+    Names,
+    Run,
+    Records,
+    Information
+};
 
 // What a shell offers to complete the option's value with; Words: the words of the value's
 // syntax, "keep|bmp|jpeg" as keep, bmp and jpeg.

@@ -1,5 +1,6 @@
 #include "codec/formats/heif/HeifObjects.h"
 #include "codec/layer/CodecTables.h"
+#include "codec/layer/EncodeSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -52,8 +53,10 @@ HeifImagePtr RgbImage(const std::uint8_t* pixels, std::int32_t width, std::int32
 }
 
 bool Configure(heif_encoder* encoder, int quality) {
-    return HeifOk(heif_encoder_set_lossy_quality(encoder, 10 * std::clamp(quality, 0, 10))) &&
-           HeifOk(heif_encoder_set_parameter_integer(encoder, "speed", Speed)) &&
+    const int effort = CurrentEncodeSettings().Effort;
+    return HeifOk(heif_encoder_set_lossy_quality(encoder, LossyQuality(quality))) &&
+           HeifOk(heif_encoder_set_parameter_integer(encoder, "speed",
+                                                     effort < 0 ? Speed : 9 - effort)) &&
            // The run converts several images at once; one thread each keeps the cores shared.
            HeifOk(heif_encoder_set_parameter_integer(encoder, "threads", 1)) &&
            HeifOk(heif_encoder_set_parameter_string(encoder, "chroma", "420"));

@@ -1,6 +1,7 @@
 #include "codec/formats/jpeg/JpegErrorManager.h"
 #include "codec/formats/jpeg/JpegSegments.h"
 #include "codec/layer/CodecTables.h"
+#include "codec/layer/EncodeSettings.h"
 
 #include <algorithm>
 #include <csetjmp>
@@ -86,7 +87,15 @@ void Compress(jpeg_compress_struct& cinfo, const JpegJob& job) {
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_EXT_BGR;
     jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 10 * std::clamp(job.quality, 0, 10), FALSE);
+    jpeg_set_quality(&cinfo, LossyQuality(job.quality), FALSE);
+    const EncodeSettings& settings = CurrentEncodeSettings();
+    if (settings.Subsampling == 444 || settings.Subsampling == 422) {
+        cinfo.comp_info[0].h_samp_factor = settings.Subsampling == 444 ? 1 : 2;
+        cinfo.comp_info[0].v_samp_factor = 1;
+    }
+    cinfo.optimize_coding = settings.Optimize ? TRUE : cinfo.optimize_coding;
+    if (settings.Progressive)
+        jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
     if (job.kept != nullptr)
         WriteKept(cinfo, *job.kept);

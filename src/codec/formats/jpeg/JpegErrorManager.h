@@ -3,6 +3,8 @@
 // writer alike. A function that calls setjmp on `jump` must own nothing with a destructor: the
 // jump skips every frame between the error and it.
 
+#include "codec/layer/LibraryMessages.h"
+
 #include <csetjmp>
 #include <cstdio>
 #include <jpeglib.h>
@@ -18,10 +20,15 @@ struct JpegErrorManager {
     std::longjmp(reinterpret_cast<JpegErrorManager*>(cinfo->err)->jump, 1);
 }
 
-// Warnings and trace messages keep libjpeg's default output on standard error.
+inline void KeepJpegMessage(j_common_ptr) {}
+
+// Warnings and trace messages keep libjpeg's default output on standard error unless the
+// program has turned the libraries' messages off.
 inline jpeg_error_mgr* JpegErrorsWithJump(JpegErrorManager& errors) {
     jpeg_std_error(&errors.pub);
     errors.pub.error_exit = JumpBackOnJpegError;
+    if (!LibraryMessagesShown())
+        errors.pub.output_message = KeepJpegMessage;
     return &errors.pub;
 }
 

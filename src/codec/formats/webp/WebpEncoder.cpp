@@ -1,4 +1,5 @@
 #include "codec/layer/CodecTables.h"
+#include "codec/layer/EncodeSettings.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -55,15 +56,18 @@ int EncodeLossy(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, 
     WebPConfig config;
     if (WebPConfigInit(&config) == 0)
         return 0;
-    config.quality = 10.0F * static_cast<float>(std::clamp(quality, 0, 10));
-    config.method = LossyMethod;
+    config.quality = static_cast<float>(LossyQuality(quality));
+    const int effort = CurrentEncodeSettings().Effort;
+    config.method = effort < 0 ? LossyMethod : (2 * effort + 1) / 3;
     return Encode(out, pixels, width, height, stride, config);
 }
 
 int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
                    std::int32_t height, std::size_t stride, int) {
     WebPConfig config;
-    if (WebPConfigInit(&config) == 0 || WebPConfigLosslessPreset(&config, LosslessEffort) == 0)
+    const int effort = CurrentEncodeSettings().Effort;
+    if (WebPConfigInit(&config) == 0 ||
+        WebPConfigLosslessPreset(&config, effort < 0 ? LosslessEffort : effort) == 0)
         return 0;
     // Pixels are stored as they are; nothing is hidden under transparency to change.
     config.exact = 1;

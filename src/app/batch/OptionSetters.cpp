@@ -1,0 +1,103 @@
+#include "OptionSetters.h"
+
+#include "core/TextHelpers.h"
+
+#include <array>
+
+namespace bildorax {
+namespace {
+
+inline constexpr int MaxShards = 1000000;
+
+std::string Entry(OptionState& state, const BatchOption& option, const ComboNames& names,
+                  const QString& expected, std::string_view value, int& index) {
+    const int entry = NamedEntry(state.Table, names, value);
+    if (entry == NoEntry)
+        return Invalid(option.Long, value, expected);
+    index = entry;
+    return {};
+}
+
+} // namespace
+
+std::string Type(OptionState& state, const BatchOption& option, std::string_view value) {
+    state.SearchChosen = true;
+    return Entry(state, option, TypeNames,
+                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif or webp"), value,
+                 state.Options.Search.TypeIndex);
+}
+
+std::string NoSubfolders(OptionState& state, const BatchOption&, std::string_view) {
+    state.SearchChosen = true;
+    state.Options.Search.Subfolders = false;
+    return {};
+}
+
+std::string Format(OptionState& state, const BatchOption& option, std::string_view value) {
+    return Entry(state, option, FormatNames, BatchText::tr("keep, bmp, jpeg, png, webp or avif"),
+                 value, state.Options.Conversion.TargetIndex);
+}
+
+std::string QualityOrLevel(OptionState& state, const BatchOption& option, std::string_view value) {
+    const bool level = std::string_view(option.Long) == "--level";
+    ConversionSettings& c = state.Options.Conversion;
+    if (level ? c.Encoding.Quality > 0 : state.LevelGiven)
+        return BatchText::Utf8(BatchText::tr("%1 and %2 cannot be combined")
+                                   .arg(QStringLiteral("--level"), QStringLiteral("--quality")));
+    if (!level)
+        return EncodeNumber<&EncodeSettings::Quality, 1, 100>(state, option, value);
+    if (!ParseNumber(value, 0, 10, c.JpegLevel))
+        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(0).arg(10));
+    state.LevelGiven = true;
+    return {};
+}
+
+std::string Subsampling(OptionState& state, const BatchOption& option, std::string_view value) {
+    for (const int kind : {420, 422, 444})
+        if (value == std::to_string(kind)) {
+            state.Options.Conversion.Encoding.Subsampling = kind;
+            return {};
+        }
+    return Invalid(option.Long, value, BatchText::tr("420, 422 or 444"));
+}
+
+std::string PngEffort(OptionState& state, const BatchOption& option, std::string_view value) {
+    const std::string effort = LowerCase(value);
+    if (effort != "normal" && effort != "max")
+        return Invalid(option.Long, value, BatchText::tr("normal or max"));
+    state.Options.Conversion.PngEffortMax = effort == "max";
+    return {};
+}
+
+std::string Naming(OptionState& state, const BatchOption& option, std::string_view value) {
+    static constexpr std::array<std::pair<std::string_view, NamingMode>, 3> modes{{
+        {"keep", NamingMode::KeepName},
+        {"append", NamingMode::AppendText},
+        {"number", NamingMode::NewName},
+    }};
+    for (const auto& [name, mode] : modes)
+        if (LowerCase(value) == name) {
+            state.Options.Conversion.Naming = mode;
+            return {};
+        }
+    return Invalid(option.Long, value, BatchText::tr("keep, append or number"));
+}
+
+std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseNumber(value, 1, MaxJobs, state.Options.Conversion.Jobs))
+        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(1).arg(MaxJobs));
+    return {};
+}
+
+std::string Log(OptionState& state, const BatchOption&, std::string_view value) {
+    state.Options.Conversion.ErrorLogPath = value == "none" ? std::string() : std::string(value);
+    return {};
+}
+
+std::string Shard(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseShard(value, MaxShards, state.Options.Conversion.Shard))
+        return Invalid(option.Long, value, BatchText::tr("K/N with 1 <= K <= N"));
+    return {};
+}
+
+} // namespace bildorax

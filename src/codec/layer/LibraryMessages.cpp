@@ -1,0 +1,20 @@
+#include "LibraryMessages.h"
+
+#include <atomic>
+
+namespace bildorax {
+namespace {
+
+std::atomic<bool> shown{true};
+
+} // namespace
+
+void ShowLibraryMessages(bool show) {
+    shown = show;
+}
+
+bool LibraryMessagesShown() {
+    return shown;
+}
+
+} // namespace bildorax
