@@ -454,7 +454,9 @@ Datei bleibt zurück.
         <source>Usage: bildorax-batch [options] SOURCE... TARGET_DIR
 
 Converts every image of the SOURCE files and folders into TARGET_DIR: a folder
-is searched for images, a file is taken as named, whatever its extension.
+is searched for images, a file is taken as named, whatever its extension; &quot;-&quot;
+as the only SOURCE reads one image from standard input, &quot;-&quot; as TARGET_DIR
+writes the one output to standard output (--format then needed).
 Images that cannot be converted are listed in Bildorax_Error.txt in the
 current directory, and why goes to standard error. There and in everything
 printed, control characters of file names are shown as \xHH (a line break as
@@ -468,10 +470,13 @@ and AVIF.
 
 Wandelt jedes Bild der QUELLE-Dateien und -Ordner nach ZIELORDNER um: ein
 Ordner wird nach Bildern durchsucht, eine Datei wird wie genannt genommen,
-gleich welche Endung sie hat. Bilder, die nicht umgewandelt werden können,
-stehen in Bildorax_Error.txt im aktuellen Ordner, und warum, steht in der
-Standardfehlerausgabe. Dort und in allem Ausgegebenen erscheinen Steuerzeichen
-in Dateinamen als \xHH (ein Zeilenumbruch als \x0A) und ein Backslash als \\.
+gleich welche Endung sie hat; &quot;-&quot; als einzige QUELLE liest ein Bild von der
+Standardeingabe, &quot;-&quot; als ZIELORDNER schreibt die eine Zieldatei in die
+Standardausgabe (dann ist --format nötig). Bilder, die nicht umgewandelt werden
+können, stehen in Bildorax_Error.txt im aktuellen Ordner, und warum, steht in
+der Standardfehlerausgabe. Dort und in allem Ausgegebenen erscheinen
+Steuerzeichen in Dateinamen als \xHH (ein Zeilenumbruch als \x0A) und ein
+Backslash als \\.
 
 Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
 Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
@@ -629,6 +634,50 @@ AVIF.
     <message>
         <source>What the run records:</source>
         <translation>Was der Lauf festhält:</translation>
+    </message>
+    <message>
+        <source>&apos;-&apos; (standard input) must be the only SOURCE</source>
+        <translation>&apos;-&apos; (Standardeingabe) muss die einzige QUELLE sein</translation>
+    </message>
+    <message>
+        <source>--files-from - and SOURCE - cannot both read standard input</source>
+        <translation>--files-from - und QUELLE - können nicht beide die Standardeingabe lesen</translation>
+    </message>
+    <message>
+        <source>TARGET_DIR - (standard output) needs --format</source>
+        <translation>ZIELORDNER - (Standardausgabe) braucht --format</translation>
+    </message>
+    <message>
+        <source>--report - and TARGET_DIR - cannot both write standard output</source>
+        <translation>--report - und ZIELORDNER - können nicht beide in die Standardausgabe schreiben</translation>
+    </message>
+    <message>
+        <source>TARGET_DIR - (standard output) takes one image, not --files-from or --dry-run</source>
+        <translation>ZIELORDNER - (Standardausgabe) nimmt ein Bild, nicht --files-from oder --dry-run</translation>
+    </message>
+    <message>
+        <source>TARGET_DIR - (standard output) takes one image: give one file or - as SOURCE</source>
+        <translation>ZIELORDNER - (Standardausgabe) nimmt ein Bild: eine Datei oder - als QUELLE angeben</translation>
+    </message>
+    <message>
+        <source>each output gets its source&apos;s modification time</source>
+        <translation>jede Zieldatei bekommt die Änderungszeit ihrer Quelle</translation>
+    </message>
+    <message>
+        <source>cannot make a temporary folder: %1</source>
+        <translation>kann keinen temporären Ordner anlegen: %1</translation>
+    </message>
+    <message>
+        <source>cannot read standard input: %1</source>
+        <translation>kann die Standardeingabe nicht lesen: %1</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>kann nicht in die Standardausgabe schreiben: %1</translation>
+    </message>
+    <message>
+        <source>cannot keep the source&apos;s date: %1</source>
+        <translation>kann das Datum der Quelle nicht übernehmen: %1</translation>
     </message>
 </context>
 </TS>

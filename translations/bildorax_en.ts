@@ -261,5 +261,25 @@ overwritten! Do you really want to go on?</translation>
         <source>Text am Ende</source>
         <translation>Text at the end</translation>
     </message>
+    <message>
+        <source>Aufruf: bildorax [--help | --version]
+
+Tarveks Bildorax wandelt die Bilder eines Ordners in einem Durchgang um: in ein
+anderes Format, auf eine neue Größe, mit einer JPEG-Stufe und einem
+Namensschema. Beim Start fragt das Fenster nach dem Ordner mit den Bildern.
+Weitere Argumente liest es nicht; Qt nimmt seine eigenen (etwa -platform).
+
+Dasselbe ohne Fenster, für Skripte und Server: bildorax-batch --help
+</source>
+        <translation>Usage: bildorax [--help | --version]
+
+Tarveks Bildorax converts the images of a folder in one go: to another format,
+to a new size, with a JPEG level and a naming scheme. At start the window asks
+for the folder that holds the images. It reads no further arguments; Qt takes
+its own (such as -platform).
+
+The same without a window, for scripts and servers: bildorax-batch --help
+</translation>
+    </message>
 </context>
 </TS>

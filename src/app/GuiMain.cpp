@@ -1,14 +1,16 @@
-// The desktop program. It reads no command-line arguments of its own; Qt takes its standard
-// ones (such as -platform).
+// The desktop program. Of the command line it answers only --help and --version, without a
+// display; Qt takes its standard arguments (such as -platform).
 
 #include "Translations.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramInfo.h"
 #include "ui/QtPrompts.h"
 #include "ui/StartUp.h"
 
 #include <QApplication>
 #include <QDirIterator>
 #include <QIcon>
+#include <cstdio>
 
 namespace {
 
@@ -22,9 +24,23 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+// The text for `bildorax --help` or `--version`, before any display is opened; empty otherwise.
+QString Information(int argc, char** argv) {
+    if (argc != 2)
+        return {};
+    QCoreApplication app(argc, argv);
+    bildorax::InstallTranslations(app, {"bildorax", bildorax::Language::German},
+                                  bildorax::MessageLanguage());
+    return bildorax::ProgramInfo(QString::fromLocal8Bit(argv[1]));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const QString text = Information(argc, argv); !text.isEmpty()) {
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     QApplication app(argc, argv);
     bildorax::InstallTranslations(app, {"bildorax", bildorax::Language::German, true},
                                   bildorax::MessageLanguage());

@@ -97,6 +97,8 @@ struct ConversionSettings {
     bool KeepTree = false;
     // An image whose output exists and is not older than its source is skipped, not converted.
     bool SkipExisting = false;
+    // Each output gets its source's modification time.
+    bool KeepDates = false;
     // Only the images of this shard are converted; see PlanConversion.
     ShardChoice Shard;
     // An output may replace a source image of the run (the window asks the user first); it is

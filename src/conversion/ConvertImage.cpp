@@ -1,8 +1,12 @@
 #include "ConvertImage.h"
 
 #include "PictureSteps.h"
+#include "codec/layer/ImageFailure.h"
 #include "codec/layer/ImageLayer.h"
 
+#include <array>
+#include <cerrno>
+#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,16 +53,29 @@ std::uint64_t FileSize(const std::string& path) {
     return stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
+// Gives the written file `name` in `folder` its source's times; empty, or why not.
+std::string KeepDate(const std::string& source, int folder, const char* name) {
+    struct stat info {};
+    if (stat(source.c_str(), &info) != 0 ||
+        utimensat(folder, name, std::array{info.st_atim, info.st_mtim}.data(),
+                  AT_SYMLINK_NOFOLLOW) != 0)
+        return SystemFailure("cannot keep the source's date", errno);
+    return {};
+}
+
 // A kept tree's output is written relative to its folder's descriptor, which was entered
 // without following links.
 std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionSettings& settings,
-                        const std::string& output, OutputFolders& folders) {
+                        const std::string& source, const std::string& output,
+                        OutputFolders& folders) {
     const FormatTag tag = TagOf(plan.Writer, settings.Lossless);
     const int quality = QualityFor(plan.Writer, settings);
     SetEncodeSettings(settings.Encoding);
-    if (!settings.KeepTree)
-        return WriteImageFile(image, output.c_str(), tag, quality) != 0 ? std::string()
-                                                                        : ImageFailureReason();
+    if (!settings.KeepTree) {
+        if (WriteImageFile(image, output.c_str(), tag, quality) == 0)
+            return ImageFailureReason();
+        return settings.KeepDates ? KeepDate(source, AT_FDCWD, output.c_str()) : std::string();
+    }
     const std::string_view relative = std::string_view(output).substr(
         settings.TargetDirectory.size(), output.rfind('/') + 1 - settings.TargetDirectory.size());
     std::string reason;
@@ -68,6 +85,8 @@ std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionS
     const std::string name = output.substr(output.rfind('/') + 1);
     if (WriteImageFileAt(image, folder, name.c_str(), tag, quality) == 0)
         reason = ImageFailureReason();
+    else if (settings.KeepDates)
+        reason = KeepDate(source, folder, name.c_str());
     close(folder);
     return reason;
 }
@@ -95,7 +114,8 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
     const ReleaseOnExit release(loaded);
     outcome.Reason = ShapePicture(loaded, settings, target);
     if (outcome.Reason.empty())
-        outcome.Reason = WriteOutput(loaded, image, settings, outcome.OutputPath, folders);
+        outcome.Reason =
+            WriteOutput(loaded, image, settings, outcome.SourcePath, outcome.OutputPath, folders);
     if (!outcome.Reason.empty())
         return;
     outcome.Result = ImageResult::Written;

@@ -246,15 +246,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
 
 TEST(BatchOptions, SeveralSourcesBeforeTheTarget) {
-    const ParsedOptions parsed = Parse({"a.heic", "photos", "-", "out"});
+    const ParsedOptions parsed = Parse({"a.heic", "photos", "b.jpg", "out"});
     ASSERT_EQ(parsed.Error, "");
     ASSERT_EQ(parsed.Options.Sources.size(), 3u);
     EXPECT_EQ(parsed.Options.Sources[0].Path, "a.heic");
-    EXPECT_EQ(parsed.Options.Sources[2].Path, "-");
+    EXPECT_EQ(parsed.Options.Sources[2].Path, "b.jpg");
     EXPECT_EQ(parsed.Options.Search.SourceDirectory, "");
     EXPECT_EQ(parsed.Options.Conversion.TargetDirectory, "out/");
     // The list may give every source.
     EXPECT_EQ(Parse({"--files-from", "list", "out"}).Error, "");
+    const ParsedOptions piped = Parse({"-f", "png", "-", "-"});
+    ASSERT_EQ(piped.Error, "");
+    EXPECT_TRUE(piped.Options.StandardInput && piped.Options.StandardOutput);
 }
 
 TEST(BatchOptions, DoubleDashEndsTheOptions) {

@@ -4,6 +4,7 @@
 #include "BatchCommand.h"
 
 #include <regex>
+#include <sys/stat.h>
 
 namespace bildorax {
 namespace {
@@ -65,6 +66,28 @@ TEST_F(BatchRecords, CountsAreGrammaticalAndAnAllSkippedRunSaysSo) {
     EXPECT_TRUE(Contains(skipped.Out, "No image file was created: every output was up to date."))
         << skipped.Out;
     EXPECT_FALSE(Contains(skipped.Out, Success)) << skipped.Out;
+}
+
+TEST_F(BatchRecords, KeepDatesGivesEachOutputItsSourcesTime) {
+    SetModified(Src() / "Grey.jpeg", 1136171045);
+    SetModified(Src() / "Urlaub" / "Kite.tif", 1262304000);
+    fs::create_directory(Out() / "plain");
+    fs::remove(Src() / "kaputt.jpg");
+    const ProgramRun run =
+        Batch({"--keep-dates", "--keep-tree", "--naming", "keep", "-f", "png",
+               (Src() / "Grey.jpeg").string(), (Src() / "Urlaub").string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const auto modified = [](const fs::path& path) {
+        struct stat info {};
+        EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+        return info.st_mtime;
+    };
+    EXPECT_EQ(modified(Out() / "Grey.png"), 1136171045);
+    EXPECT_EQ(modified(Out() / "Kite.png"), 1262304000);
+    ASSERT_EQ(
+        Batch({"-f", "png", (Src() / "Grey.jpeg").string(), (Out() / "plain").string()}).ExitCode,
+        0);
+    EXPECT_GT(modified(Out() / "plain" / "Grey(New).png"), 1136171045);
 }
 
 } // namespace

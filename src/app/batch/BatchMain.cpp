@@ -4,6 +4,7 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 #include "BatchText.h"
+#include "PipeRun.h"
 #include "Translations.h"
 #include "codec/layer/ImageLayer.h"
 #include "codec/layer/LibraryMessages.h"
@@ -45,5 +46,5 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     InitImageLayer();
     ShowLibraryMessages(false);
-    return RunBatch(parsed.Options, table);
+    return RunThroughPipes(parsed.Options, table);
 }

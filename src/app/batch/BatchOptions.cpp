@@ -96,12 +96,37 @@ std::string Directories(BatchOptions& options, const std::vector<std::string>& o
     for (const std::string& operand : operands)
         if (operand.empty())
             return BatchText::Utf8(BatchText::tr("a SOURCE or TARGET_DIR argument is empty"));
-    for (std::size_t i = 0; i + 1 < operands.size(); ++i)
+    for (std::size_t i = 0; i + 1 < operands.size(); ++i) {
         options.Sources.push_back({operands[i]});
-    if (options.Sources.size() == 1)
+        options.StandardInput = options.StandardInput || operands[i] == "-";
+    }
+    if (options.StandardInput && options.Sources.size() != 1)
+        return BatchText::Utf8(BatchText::tr("'-' (standard input) must be the only SOURCE"));
+    if (options.Sources.size() == 1 && !options.StandardInput)
         options.Search.SourceDirectory = options.Conversion.SourceDirectory =
             WithSlash(operands[0]);
-    options.Conversion.TargetDirectory = WithSlash(operands.back());
+    options.StandardOutput = operands.back() == "-";
+    if (!options.StandardOutput)
+        options.Conversion.TargetDirectory = WithSlash(operands.back());
+    return {};
+}
+
+// Standard input and output carry one image each, and nothing else at the same time.
+std::string PipeRules(const BatchOptions& options, const FormatTable& table) {
+    if (options.StandardInput && options.FilesFrom == "-")
+        return BatchText::Utf8(
+            BatchText::tr("--files-from - and SOURCE - cannot both read standard input"));
+    if (!options.StandardOutput)
+        return {};
+    if (options.Conversion.TargetIndex == LastEntry(table, CanSave))
+        return BatchText::Utf8(BatchText::tr("TARGET_DIR - (standard output) needs --format"));
+    if (options.ReportPath == "-")
+        return BatchText::Utf8(
+            BatchText::tr("--report - and TARGET_DIR - cannot both write standard output"));
+    if (!options.FilesFrom.empty() || options.DryRun)
+        return BatchText::Utf8(
+            BatchText::tr("TARGET_DIR - (standard output) takes one image, not --files-from "
+                          "or --dry-run"));
     return {};
 }
 
@@ -152,6 +177,8 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         parsed.Error = Combinations(parsed.Options, state);
     if (parsed.Error.empty())
         parsed.Error = Directories(parsed.Options, operands);
+    if (parsed.Error.empty())
+        parsed.Error = PipeRules(parsed.Options, table);
     BatchOptions& options = parsed.Options;
     if (options.Conversion.Shard.Count > 1) {
         if (!options.Conversion.ErrorLogPath.empty())
@@ -169,8 +196,22 @@ std::string WithSlash(std::string directory) {
     return directory;
 }
 
+namespace {
+
+bool IsFolder(const SourceOperand& source) {
+    struct stat info {};
+    return stat(source.Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
 std::string CheckOperands(BatchOptions& options) {
+    if (options.StandardOutput && (options.Sources.size() != 1 || IsFolder(options.Sources[0])))
+        return BatchText::Utf8(BatchText::tr(
+            "TARGET_DIR - (standard output) takes one image: give one file or - as SOURCE"));
     for (SourceOperand& source : options.Sources) {
+        if (options.StandardInput)
+            break;
         struct stat info {};
         const QString shown = Quoted(source.Path);
         if (stat(source.Path.c_str(), &info) != 0)
@@ -183,6 +224,8 @@ std::string CheckOperands(BatchOptions& options) {
         if (access(source.Path.c_str(), source.Folder ? R_OK | X_OK : R_OK) != 0)
             return BatchText::Utf8(BatchText::tr("SOURCE '%1' cannot be read").arg(shown));
     }
+    if (options.StandardOutput)
+        return {};
     const std::string& target = options.Conversion.TargetDirectory;
     struct stat info {};
     if (stat(target.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))

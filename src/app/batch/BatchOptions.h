@@ -21,6 +21,8 @@ struct BatchOptions {
     SearchSettings Search;
     ConversionSettings Conversion; // everything else; SourceDirectory as the search's
     std::string FilesFrom;         // the list converted instead of a search; "-" standard input
+    bool StandardInput = false;    // "-" as the SOURCE: one image from standard input
+    bool StandardOutput = false;   // "-" as TARGET_DIR: the one output to standard output
     bool NulSeparated = false;
     std::string ReportPath; // empty: no report; "-" standard output
     bool DryRun = false;

@@ -34,7 +34,9 @@ QString HelpIntroduction() {
     return BatchText::tr(R"(Usage: bildorax-batch [options] SOURCE... TARGET_DIR
 
 Converts every image of the SOURCE files and folders into TARGET_DIR: a folder
-is searched for images, a file is taken as named, whatever its extension.
+is searched for images, a file is taken as named, whatever its extension; "-"
+as the only SOURCE reads one image from standard input, "-" as TARGET_DIR
+writes the one output to standard output (--format then needed).
 Images that cannot be converted are listed in Bildorax_Error.txt in the
 current directory, and why goes to standard error. There and in everything
 printed, control characters of file names are shown as \xHH (a line break as

@@ -171,6 +171,9 @@ constexpr std::array Options{
                     "JPEG and PNG files keep the photo's EXIF (camera, date, place), XMP, IPTC "
                     "and colour profile"),
                 Keeping, None, SetConversion<&C::KeepMetadata, true>},
+    BatchOption{"--keep-dates", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText", "each output gets its source's modification time"),
+                Keeping, None, SetConversion<&C::KeepDates, true>},
     BatchOption{"--size", 0, QT_TRANSLATE_NOOP("BatchText", "WxH"),
                 QT_TRANSLATE_NOOP("BatchText",
                                   "exactly W x H pixels, whatever the proportions: --size 640x480"),

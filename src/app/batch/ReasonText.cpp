@@ -39,6 +39,8 @@ constexpr std::array StartedReasons{
     ReasonStart{"cannot write: ", QT_TRANSLATE_NOOP("BatchText", "cannot write: %1")},
     ReasonStart{"cannot make folder ", QT_TRANSLATE_NOOP("BatchText", "cannot make folder %1")},
     ReasonStart{"cannot resize to ", QT_TRANSLATE_NOOP("BatchText", "cannot resize to %1")},
+    ReasonStart{"cannot keep the source's date: ",
+                QT_TRANSLATE_NOOP("BatchText", "cannot keep the source's date: %1")},
 };
 
 } // namespace
