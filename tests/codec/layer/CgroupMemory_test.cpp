@@ -18,6 +18,10 @@ struct CgroupCase {
     std::optional<std::uint64_t> limit;
 };
 
+void PrintTo(const CgroupCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class CgroupMemory : public testing::TestWithParam<CgroupCase> {};
 
 TEST_P(CgroupMemory, TheSmallestLimitOnTheWayUpCounts) {
