@@ -52,7 +52,9 @@ std::vector<std::int32_t> StartOrder(const ConversionPlan& plan,
         if (waiting[place] == 0)
             free.push(static_cast<std::int32_t>(place));
     std::uint64_t left = std::accumulate(costs.begin(), costs.end(), std::uint64_t{0});
-    const std::uint64_t reach = 2 * static_cast<std::uint64_t>(std::max(jobs, 1));
+    // Estimates of photos with the same pixels differ by up to 3.3 times (plain sky against
+    // foliage), hence the margin.
+    const std::uint64_t reach = 4 * static_cast<std::uint64_t>(std::max(jobs, 1));
     std::vector<char> started(count, 0);
     std::vector<std::int32_t> order;
     order.reserve(count);
