@@ -55,11 +55,18 @@ compare() {
     echo "ok: $name (${SECONDS}s)"
 }
 
-# The job file refuses to guess the number of parts.
-refused=$(bash "$job" "$tmp/fotos" "$tmp/work" 2>&1) && exit 1 || [ $? -eq 2 ]
-grep -q "PARTS, the number of parts" <<<"$refused"
-refused=$(SLURM_ARRAY_TASK_ID=4 bash "$job" 4 "$tmp/fotos" "$tmp/work" 2>&1) && exit 1 || [ $? -eq 2 ]
-grep -q "array task id '4' is not one of 0 to 3" <<<"$refused"
+# The job file refuses to guess the number of parts, and task ids beyond it.
+refuses() {
+    local expected=$1 said status=0
+    shift
+    said=$(env "$@" 2>&1) || status=$?
+    [ "$status" -eq 2 ] && grep -qF "$expected" <<<"$said" && return 0
+    echo "the job file, run as $*, ended with $status and said: $said" >&2
+    return 1
+}
+refuses "PARTS, the number of parts" bash "$job" "$tmp/fotos" "$tmp/work"
+refuses "array task id '4' is not one of 0 to 3" \
+    SLURM_ARRAY_TASK_ID=4 bash "$job" 4 "$tmp/fotos" "$tmp/work"
 
 # The documented submission, and again with the names kept: both times Urlaub/BytheWater.jpg
 # and .bmp want one output name. (The job skips what exists, which numbering cannot go with.)
