@@ -30,6 +30,7 @@ test: build build-sanitize
 	ctest --test-dir build-sanitize -j $(JOBS) --output-on-failure
 	ctest --test-dir build -j $(JOBS) --output-on-failure
 
-# A Debian package of both programs in build/, to install with `apt install ./build/bildorax_*.deb`.
-package: build
-	cmake --build build --target package
+# The Debian packages, built by dpkg-buildpackage from a clean clone of HEAD, in build/: install
+# them with `apt install ./build/bildorax_*.deb ./build/bildorax-batch_*.deb`.
+package: deps
+	JOBS=$(JOBS) scripts/build-packages build

@@ -1,5 +1,5 @@
 // The files that make the programs fit a Debian desktop, checked with the tools Debian checks
-// them with, and the package `make package` builds, unpacked into a scratch root and run.
+// them with.
 
 #include "RunProgram.h"
 #include "TestFiles.h"
@@ -8,7 +8,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
-#include <unistd.h>
 
 namespace bildorax::test {
 namespace {
@@ -43,7 +42,7 @@ TEST(ManPages, RenderWithoutWarningsAndListEveryOption) {
     std::vector<fs::path> pages{Build / "data/bildorax-batch.1.gz",
                                 Build / "data/de/bildorax-batch.1.gz"};
     if (BILDORAX_GUI_BUILT)
-        pages.push_back(Build / "data/bildorax.1.gz");
+        pages.insert(pages.end(), {Build / "data/bildorax.1.gz", Build / "data/de/bildorax.1.gz"});
     for (const fs::path& page : pages) {
         const ProgramRun man = Execute({"/usr/bin/env", "LC_ALL=C.UTF-8", "MANWIDTH=80",
                                         "/usr/bin/man", "--warnings", "-l", page.string()});
@@ -134,66 +133,6 @@ TEST(FishCompletion, OffersOptionsAndTheirWords) {
     EXPECT_EQ(complete("bildorax-batch --naming n"), "number\toutput names\n");
     EXPECT_NE(complete("bildorax-batch -").find("-V\tshow the program's name and version"),
               std::string::npos);
-}
-
-// Builds the package with the build tree's CPack configuration into `into`; its path.
-fs::path MakePackage(const fs::path& into) {
-    const ProgramRun cpack = Execute(
-        {BILDORAX_CPACK, "--config", (Build / "CPackConfig.cmake").string(), "-B", into.string()},
-        into);
-    EXPECT_EQ(cpack.ExitCode, 0) << cpack.Out << cpack.Err;
-    for (const auto& entry : fs::directory_iterator(into))
-        if (entry.path().extension() == ".deb")
-            return entry.path();
-    return {};
-}
-
-TEST(DebianPackage, HoldsEverythingInstalledAndRunsFromAScratchRoot) {
-    if (!HaveTool("dpkg-deb") || !HaveTool("dpkg-shlibdeps"))
-        GTEST_SKIP() << "dpkg-dev is missing";
-    TempDir work;
-    const fs::path deb = MakePackage(work.path());
-    ASSERT_FALSE(deb.empty());
-
-    const std::string contents = Execute({"/usr/bin/dpkg-deb", "--contents", deb.string()}).Out;
-    std::vector<std::string> expected{"./usr/bin/bildorax-batch",
-                                      "./usr/share/man/man1/bildorax-batch.1.gz",
-                                      "./usr/share/man/de/man1/bildorax-batch.1.gz",
-                                      "./usr/share/bash-completion/completions/bildorax-batch",
-                                      "./usr/share/zsh/vendor-completions/_bildorax-batch",
-                                      "./usr/share/fish/vendor_completions.d/bildorax-batch.fish"};
-    if (BILDORAX_GUI_BUILT)
-        expected.insert(expected.end(), {"./usr/bin/bildorax", "./usr/share/man/man1/bildorax.1.gz",
-                                         "./usr/share/applications/bildorax.desktop",
-                                         "./usr/share/metainfo/de.tarveks.bildorax.metainfo.xml",
-                                         "./usr/share/icons/hicolor/scalable/apps/bildorax.svg"});
-    for (const std::string& file : expected) {
-        EXPECT_NE(contents.find(file + "\n"), std::string::npos) << file << " missing in\n"
-                                                                 << contents;
-    }
-
-    const std::string depends =
-        Execute({"/usr/bin/dpkg-deb", "--field", deb.string(), "Depends"}).Out;
-    for (const char* library : {"libc6", "libjpeg62-turbo", "libpng16-16", "libtiff6"})
-        EXPECT_NE(depends.find(library), std::string::npos) << depends;
-    if (BILDORAX_GUI_BUILT) {
-        for (const char* package : {"libqt6widgets6", "qt6-qpa-plugins"})
-            EXPECT_NE(depends.find(package), std::string::npos) << depends;
-    }
-
-    const fs::path root = work.path() / "root";
-    ASSERT_EQ(Execute({"/usr/bin/dpkg", "-x", deb.string(), root.string()}).ExitCode, 0);
-    const ProgramRun help =
-        Execute({"/usr/bin/env", "LC_ALL=C", (root / "usr/bin/bildorax-batch").string(), "--help"});
-    EXPECT_EQ(help.ExitCode, 0) << help.Err;
-    EXPECT_EQ(help.Out.rfind("Usage: bildorax-batch", 0), 0u) << help.Out;
-
-    if (HaveTool("lintian")) {
-        // Errors only: the package is built from a plain CMake tree, not a Debian source package.
-        const ProgramRun lintian = Execute(
-            {"/usr/bin/lintian", "--fail-on", "error", "--no-tag-display-limit", deb.string()});
-        EXPECT_EQ(lintian.ExitCode, 0) << lintian.Out << lintian.Err;
-    }
 }
 
 } // namespace
