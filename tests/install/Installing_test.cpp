@@ -4,6 +4,7 @@
 #include "RunProgram.h"
 #include "TestFiles.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -61,6 +62,39 @@ TEST(ManPages, RenderWithoutWarningsAndListEveryOption) {
             EXPECT_NE(man.Out.find(word.substr(0, word.find_first_of("=,"))), std::string::npos)
                 << "the man page lacks " << word;
         }
+}
+
+// The formats the sentence of --help that begins "Reads" names: its capitalised words.
+std::vector<std::string> FormatsInTheHelp() {
+    const std::string help = Execute({"/usr/bin/env", "LC_ALL=C", BILDORAX_BATCH, "--help"}).Out;
+    const size_t start = help.find("Reads ");
+    std::istringstream words(help.substr(start, help.find(".\n", start) - start));
+    std::vector<std::string> formats;
+    for (std::string word; words >> word;) {
+        std::erase_if(word, [](char c) { return c == ',' || c == ';' || c == '(' || c == ')'; });
+        if (!word.empty() && std::isupper(static_cast<unsigned char>(word[0])) && word != "Reads")
+            formats.push_back(word);
+    }
+    return formats;
+}
+
+std::string ReadText(const fs::path& file) {
+    std::ifstream stream(file);
+    return {std::istreambuf_iterator<char>(stream), {}};
+}
+
+TEST(Descriptions, NameEveryFormatTheCommandLineReadsAndWrites) {
+    const std::vector<std::string> formats = FormatsInTheHelp();
+    ASSERT_GE(formats.size(), 8u);
+    const std::string control = ReadText(Source / "debian/control");
+    const std::string batch = control.substr(control.find("Package: bildorax-batch"));
+    const std::string batch_description = batch.substr(0, batch.find("\n\n"));
+    const std::string metainfo = ReadText(Source / "data/de.tarveks.bildorax.metainfo.xml");
+    for (const std::string& format : formats) {
+        EXPECT_NE(batch_description.find(format), std::string::npos)
+            << "bildorax-batch's package description lacks " << format;
+        EXPECT_NE(metainfo.find(format), std::string::npos) << "the metainfo lacks " << format;
+    }
 }
 
 // Completes the last of `words` the way bash does at a Tab.
