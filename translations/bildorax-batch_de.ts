@@ -679,5 +679,17 @@ AVIF.
         <source>cannot keep the source&apos;s date: %1</source>
         <translation>kann das Datum der Quelle nicht übernehmen: %1</translation>
     </message>
+    <message>
+        <source>a size such as 2G, 1500M or 800000K, at least 1M</source>
+        <translation>eine Größe wie 2G, 1500M oder 800000K, mindestens 1M</translation>
+    </message>
+    <message>
+        <source>SIZE</source>
+        <translation>GRÖSSE</translation>
+    </message>
+    <message>
+        <source>the most one image may take while it is read, resized and written, such as 2G or 1500M (default 1.5G: enough for a 200-megapixel photo); larger pictures fail by name</source>
+        <translation>das meiste, was ein Bild beim Lesen, Skalieren und Schreiben nehmen darf, etwa 2G oder 1500M (Vorgabe 1.5G: genug für ein Foto mit 200 Megapixeln); größere Bilder scheitern mit Namen</translation>
+    </message>
 </context>
 </TS>

@@ -232,6 +232,12 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(o.Conversion.Encoding.Subsampling, 444);
                      EXPECT_EQ(o.Conversion.Encoding.Effort, 9);
                  }},
+        GoodCase{"MemoryLimitInPowersOf1024",
+                 {"--memory-limit", "2g"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.MemoryLimit, 2ull << 30); }},
+        GoodCase{"MemoryLimitWithItsUnitSpelledOut",
+                 {"--memory-limit", "1500MiB"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.MemoryLimit, 1500ull << 20); }},
         GoodCase{"LogElsewhereOrNone",
                  {"--log", "logs/failed.txt", "--log=none"},
                  [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.ErrorLogPath, ""); }},
@@ -388,6 +394,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--quality", "50", "--level", "5", "a", "b"}, "--level and --quality"},
         BadCase{{"--subsampling", "411", "a", "b"}, "'411' for --subsampling"},
         BadCase{{"--effort", "10", "a", "b"}, "'10' for --effort"},
+        BadCase{{"--memory-limit", "2X", "a", "b"}, "'2X' for --memory-limit"},
+        BadCase{{"--memory-limit", "512K", "a", "b"}, "'512K' for --memory-limit"},
+        BadCase{{"--memory-limit", "G", "a", "b"}, "'G' for --memory-limit"},
+        BadCase{{"--memory-limit", "99999999999T", "a", "b"}, "for --memory-limit"},
         BadCase{{"-x", "a", "b"}, "unknown option '-x'"},
         BadCase{{"-qx", "a", "b"}, "unknown option '-x'"},
         BadCase{{"a", "b", "-f"}, "'-f' needs a value"},

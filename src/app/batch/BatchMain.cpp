@@ -8,6 +8,7 @@
 #include "Translations.h"
 #include "codec/layer/ImageLayer.h"
 #include "codec/layer/LibraryMessages.h"
+#include "codec/layer/MemoryBudget.h"
 #include "core/TextHelpers.h"
 
 #include <QCoreApplication>
@@ -46,5 +47,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     InitImageLayer();
     ShowLibraryMessages(false);
+    if (parsed.Options.MemoryLimit > 0)
+        SetImageMemoryLimit(static_cast<std::size_t>(parsed.Options.MemoryLimit));
     return RunThroughPipes(parsed.Options, table);
 }

@@ -24,7 +24,8 @@ struct BatchOptions {
     bool StandardInput = false;    // "-" as the SOURCE: one image from standard input
     bool StandardOutput = false;   // "-" as TARGET_DIR: the one output to standard output
     bool NulSeparated = false;
-    std::string ReportPath; // empty: no report; "-" standard output
+    std::string ReportPath;        // empty: no report; "-" standard output
+    std::uint64_t MemoryLimit = 0; // bytes one image may take; 0: the layer's default
     bool DryRun = false;
     bool Quiet = false;
     bool Help = false;

@@ -94,6 +94,14 @@ std::string Log(OptionState& state, const BatchOption&, std::string_view value) 
     return {};
 }
 
+// Below the largest row of pixels no picture could be read at all.
+std::string MemoryLimit(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseByteSize(value, std::uint64_t{1} << 20, state.Options.MemoryLimit))
+        return Invalid(option.Long, value,
+                       BatchText::tr("a size such as 2G, 1500M or 800000K, at least 1M"));
+    return {};
+}
+
 std::string Shard(OptionState& state, const BatchOption& option, std::string_view value) {
     if (!ParseShard(value, MaxShards, state.Options.Conversion.Shard))
         return Invalid(option.Long, value, BatchText::tr("K/N with 1 <= K <= N"));

@@ -27,6 +27,7 @@ std::string Naming(OptionState& state, const BatchOption& option, std::string_vi
 std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value);
 // "none": no error log.
 std::string Log(OptionState& state, const BatchOption& option, std::string_view value);
+std::string MemoryLimit(OptionState& state, const BatchOption& option, std::string_view value);
 std::string Shard(OptionState& state, const BatchOption& option, std::string_view value);
 
 } // namespace bildorax

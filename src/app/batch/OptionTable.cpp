@@ -282,6 +282,12 @@ constexpr std::array Options{
                           "images converted at once (default: the number of cores); the result is "
                           "the same"),
         Run, None, Jobs},
+    BatchOption{"--memory-limit", 0, QT_TRANSLATE_NOOP("BatchText", "SIZE"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "the most one image may take while it is read, resized and "
+                                  "written, such as 2G or 1500M (default 1.5G: enough for a "
+                                  "200-megapixel photo); larger pictures fail by name"),
+                Run, None, MemoryLimit},
     BatchOption{"--shard", 0, "K/N",
                 QT_TRANSLATE_NOOP(
                     "BatchText",

@@ -45,6 +45,36 @@ bool ParseSizeValue(SizeRule sizing, std::string_view text, std::int32_t& width,
     return false;
 }
 
+bool ParseByteSize(std::string_view text, std::uint64_t least, std::uint64_t& bytes) {
+    std::size_t digits = 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9')
+        ++digits;
+    std::uint64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + digits, number);
+    if (digits == 0 || error != std::errc() || end != text.data() + digits)
+        return false;
+    std::string unit = LowerCase(text.substr(digits));
+    if (unit.ends_with("ib"))
+        unit.resize(unit.size() - 2);
+    else if (unit.size() > 1 && unit.ends_with("b"))
+        unit.pop_back();
+    int shift = 0;
+    if (unit == "k")
+        shift = 10;
+    else if (unit == "m")
+        shift = 20;
+    else if (unit == "g")
+        shift = 30;
+    else if (unit == "t")
+        shift = 40;
+    else if (!unit.empty() && unit != "b")
+        return false;
+    if (number > (std::numeric_limits<std::uint64_t>::max() >> shift))
+        return false;
+    bytes = number << shift;
+    return bytes >= least;
+}
+
 bool ParseShard(std::string_view text, std::int32_t most, ShardChoice& shard) {
     const auto slash = text.find('/');
     return slash != std::string_view::npos &&

@@ -23,6 +23,10 @@ bool ParseSides(std::string_view text, bool single, std::int32_t& width, std::in
 bool ParseSizeValue(SizeRule sizing, std::string_view text, std::int32_t& width,
                     std::int32_t& height);
 
+// A size in bytes: digits and an optional K, M, G or T (powers of 1024, either case, with an
+// optional trailing B or iB), at least `least`.
+bool ParseByteSize(std::string_view text, std::uint64_t least, std::uint64_t& bytes);
+
 // "K/N" with 1 <= K <= N <= `most`.
 bool ParseShard(std::string_view text, std::int32_t most, ShardChoice& shard);
 

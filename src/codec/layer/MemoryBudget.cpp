@@ -76,7 +76,8 @@ unsigned long long ThisThread() {
 
 MemoryReservation ReserveDecoderMemory(std::uint64_t working, std::size_t pixelBytes) {
     MemoryReservation reservation;
-    if (pixelBytes <= MaxImageBytes && working <= MaxImageBytes - pixelBytes)
+    const std::size_t limit = ImageMemoryLimit();
+    if (pixelBytes <= limit && working <= limit - pixelBytes)
         reservation = MemoryReservation::Take(static_cast<std::size_t>(working));
     if (!reservation)
         NoteImageFailure(MemoryLimitFailure);
@@ -93,6 +94,20 @@ std::size_t DefaultImageMemoryTotal() {
     if (const auto limit = CgroupMemoryLimit())
         memory = std::min(memory, *limit);
     return static_cast<std::size_t>(std::min<std::uint64_t>(4 * MaxImageBytes, memory / 2));
+}
+
+namespace {
+
+std::atomic<std::size_t> imageLimit{DefaultImageMemoryLimit};
+
+} // namespace
+
+void SetImageMemoryLimit(std::size_t bytes) {
+    imageLimit = bytes;
+}
+
+std::size_t ImageMemoryLimit() {
+    return imageLimit;
 }
 
 void SetImageMemoryTotal(std::size_t bytes) {
@@ -112,7 +127,8 @@ MemoryReservation MemoryReservation::Take(std::size_t bytes) {
     const unsigned long long id = ThisThread();
     std::unique_lock lock(budget.mutex);
     Holder& holder = budget.holders[id];
-    if (bytes > MaxImageBytes - std::min(holder.held, MaxImageBytes)) {
+    const std::size_t limit = ImageMemoryLimit();
+    if (bytes > limit - std::min(holder.held, limit)) {
         budget.Forget(id);
         return {};
     }

@@ -1,9 +1,11 @@
 #pragma once
-// The memory images may take. Each image stays within MaxImageBytes for everything it needs at
+// The memory images may take. Each image stays within ImageMemoryLimit for everything it needs at
 // once (the decoder's working memory, its pixels, a resized copy): the images of one thread are
 // counted together, and a thread works on one image at a time. All threads together stay within
 // a total, so that running more jobs never multiplies the worst case: a thread whose image does
 // not fit waits until others release theirs.
+
+#include "codec/layer/ImageLayer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +17,8 @@ public:
     MemoryReservation() = default;
 
     // `bytes` of the total for the calling thread. Waits while the other threads hold too much;
-    // an empty reservation when the thread's images would exceed MaxImageBytes with it. No thread
-    // waits forever: a lone thread takes what it asks for, and when every thread that holds
+    // an empty reservation when the thread's images would exceed ImageMemoryLimit with it. No
+    // thread waits forever: a lone thread takes what it asks for, and when every thread that holds
     // memory is waiting for more, the one that waited longest goes ahead.
     static MemoryReservation Take(std::size_t bytes);
 
@@ -34,6 +36,14 @@ private:
     std::size_t bytes_ = 0;
     bool taken_ = false;
 };
+
+// The most one image may take at once altogether, by default half as much again as the largest
+// pixel buffer: a 200-megapixel phone photo (12240 x 16320) needs 1.2 GB while libheif's copy of
+// its pixels stands beside the image's own. SetImageMemoryLimit changes it, only while no image
+// is held; the pixel buffer itself stays within MaxImageBytes.
+inline constexpr std::size_t DefaultImageMemoryLimit = MaxImageBytes + MaxImageBytes / 2;
+void SetImageMemoryLimit(std::size_t bytes);
+std::size_t ImageMemoryLimit();
 
 // What a decoder needs besides the pixels of the pixelBytes-sized image it fills: `working` bytes
 // of the budget, or an empty reservation, with the reason noted for ImageFailureReason, when the

@@ -34,12 +34,12 @@ std::pair<bool, bool> WaitsUntilReleased(Take take, Release release) {
 }
 
 TEST(MemoryBudget, OneThreadsImagesStayWithinTheImageCap) {
-    MemoryReservation pixels = MemoryReservation::Take(MaxImageBytes - 10);
+    MemoryReservation pixels = MemoryReservation::Take(ImageMemoryLimit() - 10);
     ASSERT_TRUE(pixels);
     EXPECT_FALSE(MemoryReservation::Take(11));
     MemoryReservation rest = MemoryReservation::Take(10);
     EXPECT_TRUE(rest);
-    EXPECT_EQ(ImageMemoryInUse(), MaxImageBytes);
+    EXPECT_EQ(ImageMemoryInUse(), ImageMemoryLimit());
     pixels.Release();
     rest.Release();
     EXPECT_EQ(ImageMemoryInUse(), 0u);
