@@ -691,5 +691,69 @@ AVIF.
         <source>the most one image may take while it is read, resized and written, such as 2G or 1500M (default 1.5G: enough for a 200-megapixel photo); larger pictures fail by name</source>
         <translation>das meiste, was ein Bild beim Lesen, Skalieren und Schreiben nehmen darf, etwa 2G oder 1500M (Vorgabe 1.5G: genug für ein Foto mit 200 Megapixeln); größere Bilder scheitern mit Namen</translation>
     </message>
+    <message>
+        <source>%1 needs --watermark</source>
+        <translation>%1 braucht --watermark</translation>
+    </message>
+    <message>
+        <source>--watermark: &apos;%1&apos; cannot be read: %2</source>
+        <translation>--watermark: &apos;%1&apos; kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>Sharpness (with any resize):</source>
+        <translation>Schärfe (mit jeder Größenänderung):</translation>
+    </message>
+    <message>
+        <source>Watermark (laid over every output after the resize):</source>
+        <translation>Wasserzeichen (nach der Größenänderung über jede Ausgabe gelegt):</translation>
+    </message>
+    <message>
+        <source>area averages exactly what each new pixel covers (default); lanczos3 keeps shrunk photos crisper, and --fast-shrink then decodes no smaller than twice the new size</source>
+        <translation>area mittelt genau, was jedes neue Pixel bedeckt (Vorgabe); lanczos3 hält verkleinerte Fotos schärfer, und --fast-shrink dekodiert dann nicht kleiner als die doppelte neue Größe</translation>
+    </message>
+    <message>
+        <source>an unsharp mask after the resize, for photos shrunk for the web; --sharpen=AMOUNT (above 0, at most 10) for more or less than the default 0.6</source>
+        <translation>eine Unscharfmaske nach der Größenänderung, für Fotos, die fürs Web verkleinert werden; --sharpen=STÄRKE (über 0, höchstens 10) für mehr oder weniger als die Vorgabe 0.6</translation>
+    </message>
+    <message>
+        <source>lay the image in FILE (any format read, its transparency kept) over every output: --watermark logo.png</source>
+        <translation>das Bild in DATEI (jedes gelesene Format, seine Durchsichtigkeit bleibt) über jede Ausgabe legen: --watermark logo.png</translation>
+    </message>
+    <message>
+        <source>where it goes, as for --gravity (default southeast)</source>
+        <translation>wohin es kommt, wie bei --gravity (Vorgabe southeast)</translation>
+    </message>
+    <message>
+        <source>PERCENT</source>
+        <translation>PROZENT</translation>
+    </message>
+    <message>
+        <source>its width in percent of the output&apos;s (default 15)</source>
+        <translation>seine Breite in Prozent der Breite der Ausgabe (Vorgabe 15)</translation>
+    </message>
+    <message>
+        <source>how much of it covers what lies under it (default 100)</source>
+        <translation>wie viel es von dem verdeckt, was darunter liegt (Vorgabe 100)</translation>
+    </message>
+    <message>
+        <source>PIXELS</source>
+        <translation>PIXEL</translation>
+    </message>
+    <message>
+        <source>its distance from the edges it keeps to (default 0)</source>
+        <translation>sein Abstand zu den Rändern, an die es sich hält (Vorgabe 0)</translation>
+    </message>
+    <message>
+        <source>area or lanczos3</source>
+        <translation>area oder lanczos3</translation>
+    </message>
+    <message>
+        <source>a number above 0, at most 10</source>
+        <translation>eine Zahl über 0, höchstens 10</translation>
+    </message>
+    <message>
+        <source>an image file</source>
+        <translation>eine Bilddatei</translation>
+    </message>
 </context>
 </TS>

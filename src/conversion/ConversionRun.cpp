@@ -35,7 +35,8 @@ public:
           count_(static_cast<std::int32_t>(plan.Images.size())), done_(plan.Images.size()),
           outputTaken_(plan.OutputFileCount),
           log_(settings.ErrorLogPath, settings.Clock, settings.LogText),
-          folders_(settings.TargetDirectory) {}
+          folders_(settings.TargetDirectory),
+          watermarks_(settings.Watermark ? settings.Watermark->Path : std::string()) {}
 
     // One worker: takes the next image until the list is done or the run is cancelled. It works
     // only while it holds one of the run's jobs, and hands its job on as soon as it just waits
@@ -133,7 +134,7 @@ private:
         else if (settings_.SkipExisting && OutputUpToDate(outcome))
             outcome.Result = ImageResult::Skipped;
         else
-            ConvertImage(image, settings_, folders_, outcome);
+            ConvertImage(image, settings_, folders_, watermarks_, outcome);
     }
 
     void CommitReady() {
@@ -183,6 +184,7 @@ private:
     std::int32_t failures_ = 0;
     ErrorLog log_;
     OutputFolders folders_;
+    WatermarkCache watermarks_;
 };
 
 } // namespace

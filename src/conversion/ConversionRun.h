@@ -50,6 +50,15 @@ struct ShardChoice {
     std::int32_t Count = 1;
 };
 
+// An image laid over every output after the resize, by its transparency.
+struct WatermarkChoice {
+    std::string Path;
+    Gravity Placement = Gravity::SouthEast;
+    std::int32_t SizePercent = 15; // of the output's width
+    std::int32_t OpacityPercent = 100;
+    std::int32_t Margin = 0; // pixels between the watermark and the edges it keeps to
+};
+
 struct ConversionSettings {
     std::string SourceDirectory;      // ends with "/"
     std::string TargetDirectory;      // ends with "/"
@@ -71,6 +80,10 @@ struct ConversionSettings {
     // Transparent pixels are laid onto this colour instead of dropped with their stored colours;
     // padding uses it too, or white without it.
     std::optional<Colour> Background;
+    ResampleFilter Filter = ResampleFilter::Area;
+    // Above 0: an unsharp mask of this amount after the resize.
+    float SharpenAmount = 0.0F;
+    std::optional<WatermarkChoice> Watermark;
     int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
     int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's and AVIF's
     EncodeSettings Encoding; // quality 1 to 100 instead of the level, and the writers' options

@@ -94,7 +94,7 @@ std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionS
 } // namespace
 
 void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
-                  OutputFolders& folders, ImageOutcome& outcome) {
+                  OutputFolders& folders, WatermarkCache& watermarks, ImageOutcome& outcome) {
     outcome.Result = ImageResult::Failed;
     outcome.SourceBytes = FileSize(outcome.SourcePath);
     ReadOptions options;
@@ -112,7 +112,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
         return;
     }
     const ReleaseOnExit release(loaded);
-    outcome.Reason = ShapePicture(loaded, settings, target);
+    outcome.Reason = ShapePicture(loaded, settings, target, watermarks);
     if (outcome.Reason.empty())
         outcome.Reason =
             WriteOutput(loaded, image, settings, outcome.SourcePath, outcome.OutputPath, folders);

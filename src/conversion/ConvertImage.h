@@ -3,6 +3,7 @@
 
 #include "ConversionPlan.h"
 #include "OutputFolders.h"
+#include "WatermarkCache.h"
 
 namespace bildorax {
 
@@ -10,9 +11,9 @@ namespace bildorax {
 // outcome but its progress. A file that does not load, a resize the layer refuses (a side of 0
 // or below, a size over its limit), an output folder that cannot be made or entered and a
 // failed write all leave it unwritten, with the reason. A kept tree's folders come from
-// `folders`.
+// `folders`, the watermark from `watermarks`.
 void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
-                  OutputFolders& folders, ImageOutcome& outcome);
+                  OutputFolders& folders, WatermarkCache& watermarks, ImageOutcome& outcome);
 
 // True when the output exists and is not older than the source (to the nanosecond), so a run
 // that skips existing outputs may skip the image. Fills in both sizes then.

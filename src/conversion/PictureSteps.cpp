@@ -27,8 +27,8 @@ std::string Crop(Image image, const CropBox& box) {
     return {};
 }
 
-std::string Resize(Image image, PictureSize target) {
-    if (ScaleImage(image, target.Width, target.Height) != 0)
+std::string Resize(Image image, PictureSize target, ResampleFilter filter) {
+    if (ScaleImage(image, target.Width, target.Height, filter) != 0)
         return {};
     return "cannot resize to " + SizeText(target.Width, target.Height);
 }
@@ -42,6 +42,28 @@ std::string Frame(Image image, const ConversionSettings& settings) {
     return "cannot make the " + SizeText(frame.Width, frame.Height) + " frame";
 }
 
+std::string Sharpen(Image image, float amount) {
+    return SharpenImage(image, amount) != 0 ? std::string() : "cannot sharpen: out of memory";
+}
+
+// The watermark's width is a share of the picture's; the margin keeps it off the edges.
+std::string Watermark(Image image, const WatermarkChoice& choice, WatermarkCache& watermarks) {
+    const PictureSize picture{CurrentImageWidth(), CurrentImageHeight()};
+    const auto width = static_cast<std::int32_t>(
+        std::max<std::int64_t>(std::int64_t{picture.Width} * choice.SizePercent / 100, 1));
+    std::string reason;
+    const auto overlay = watermarks.ScaledTo(width, reason);
+    if (!overlay)
+        return reason;
+    const std::int32_t margin = choice.Margin;
+    PicturePoint at = PlaceByGravity({picture.Width - 2 * margin, picture.Height - 2 * margin},
+                                     OverlaySize(*overlay), choice.Placement);
+    at.X += margin;
+    at.Y += margin;
+    LayOverlayOnImage(image, *overlay, at, choice.OpacityPercent);
+    return {};
+}
+
 } // namespace
 
 bool ShrinksOnLoad(const ConversionSettings& settings) {
@@ -51,19 +73,30 @@ bool ShrinksOnLoad(const ConversionSettings& settings) {
 
 PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
                      std::optional<PictureSize>& target) {
-    return *(target = ResizeTarget(settings, shown));
+    target = ResizeTarget(settings, shown);
+    if (settings.Filter == ResampleFilter::Area)
+        return *target;
+    // Lanczos3 needs pixels to work on: no fewer than twice the target's.
+    return {std::min(shown.Width, 2 * std::max(target->Width, 1)),
+            std::min(shown.Height, 2 * std::max(target->Height, 1))};
 }
 
 std::string ShapePicture(Image image, const ConversionSettings& settings,
-                         std::optional<PictureSize> target) {
+                         std::optional<PictureSize> target, WatermarkCache& watermarks) {
     std::string reason;
     if (settings.Crop)
         reason = Crop(image, *settings.Crop);
     if (reason.empty() && settings.Resize)
-        reason = Resize(image, target.value_or(ResizeTarget(
-                                   settings, {CurrentImageWidth(), CurrentImageHeight()})));
+        reason = Resize(
+            image,
+            target.value_or(ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()})),
+            settings.Filter);
+    if (reason.empty() && settings.SharpenAmount > 0)
+        reason = Sharpen(image, settings.SharpenAmount);
     if (reason.empty() && settings.Resize && settings.Frame != FrameRule::None)
         reason = Frame(image, settings);
+    if (reason.empty() && settings.Watermark)
+        reason = Watermark(image, *settings.Watermark, watermarks);
     return reason;
 }
 

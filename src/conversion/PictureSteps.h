@@ -1,8 +1,10 @@
 #pragma once
 // What happens to a picture between reading and writing, in this order: the crop of the upright
-// source, the resize, the frame that makes it exactly the asked size.
+// source, the resize, the sharpening, the frame that makes it exactly the asked size, the
+// watermark.
 
 #include "ConversionRun.h"
+#include "WatermarkCache.h"
 #include "codec/layer/ImageLayer.h"
 
 #include <optional>
@@ -14,13 +16,13 @@ namespace bildorax {
 bool ShrinksOnLoad(const ConversionSettings& settings);
 
 // The smallest size a reader may shrink a picture of `shown` size to while decoding, with the
-// resize target noted in `target`.
+// resize target noted in `target`: the target itself for area averaging, twice it for Lanczos3.
 PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
                      std::optional<PictureSize>& target);
 
 // Empty when every step the settings ask for was done, else why not. A picture shrunk on loading
 // arrives smaller than it is shown, so its `target` is the one ShrinkOnLoad worked out.
 std::string ShapePicture(Image image, const ConversionSettings& settings,
-                         std::optional<PictureSize> target);
+                         std::optional<PictureSize> target, WatermarkCache& watermarks);
 
 } // namespace bildorax

@@ -82,6 +82,39 @@ INSTANTIATE_TEST_SUITE_P(
                                  EXPECT_TRUE(c.Crop);
                                  EXPECT_EQ(c.Frame, FrameRule::Pad);
                              }},
+                    GoodCase{"LanczosAndSharpen",
+                             {"--long-edge", "1600", "--filter", "lanczos3", "--sharpen"},
+                             [](const ConversionSettings& c) {
+                                 EXPECT_EQ(c.Filter, ResampleFilter::Lanczos3);
+                                 EXPECT_FLOAT_EQ(c.SharpenAmount, 0.6F);
+                             }},
+                    GoodCase{"SharpenAmount",
+                             {"--sharpen=1.25", "--filter=area"},
+                             [](const ConversionSettings& c) {
+                                 EXPECT_EQ(c.Filter, ResampleFilter::Area);
+                                 EXPECT_FLOAT_EQ(c.SharpenAmount, 1.25F);
+                             }},
+                    GoodCase{"WatermarkDetailsInAnyOrder",
+                             {"--watermark-at", "northwest", "--watermark-opacity", "40",
+                              "--watermark", "logo.png", "--watermark-size", "25",
+                              "--watermark-margin", "12"},
+                             [](const ConversionSettings& c) {
+                                 ASSERT_TRUE(c.Watermark);
+                                 EXPECT_EQ(c.Watermark->Path, "logo.png");
+                                 EXPECT_EQ(c.Watermark->Placement, Gravity::NorthWest);
+                                 EXPECT_EQ(c.Watermark->SizePercent, 25);
+                                 EXPECT_EQ(c.Watermark->OpacityPercent, 40);
+                                 EXPECT_EQ(c.Watermark->Margin, 12);
+                             }},
+                    GoodCase{"WatermarkDefaults",
+                             {"--watermark", "logo.png"},
+                             [](const ConversionSettings& c) {
+                                 ASSERT_TRUE(c.Watermark);
+                                 EXPECT_EQ(c.Watermark->Placement, Gravity::SouthEast);
+                                 EXPECT_EQ(c.Watermark->SizePercent, 15);
+                                 EXPECT_EQ(c.Watermark->OpacityPercent, 100);
+                                 EXPECT_EQ(c.Watermark->Margin, 0);
+                             }},
                     GoodCase{"NoneOfThem", {}, [](const ConversionSettings& c) {
                                  EXPECT_FALSE(c.Crop);
                                  EXPECT_FALSE(c.Background);
@@ -107,24 +140,38 @@ TEST_P(BadOutputOptions, AreRefusedNamingTheValue) {
 
 INSTANTIATE_TEST_SUITE_P(
     Options, BadOutputOptions,
-    testing::Values(BadCase{{"--fill", "256"}, "'256' for --fill"},
-                    BadCase{{"--fill", "0x256"}, "'0x256' for --fill"},
-                    BadCase{{"--pad", "50000x50000"}, "'50000x50000' for --pad"},
-                    BadCase{{"--fill", "8x8", "--pad", "8x8"}, "--fill and --pad"},
-                    BadCase{{"--pad", "8x8", "--long-edge", "8"}, "--pad and --long-edge"},
-                    BadCase{{"--size", "8x8", "--fill", "8x8"}, "--size and --fill"},
-                    BadCase{{"--crop", "10x10"}, "'10x10' for --crop"},
-                    BadCase{{"--crop", "10x10+1"}, "'10x10+1' for --crop"},
-                    BadCase{{"--crop", "10x10+-1+0"}, "'10x10+-1+0' for --crop"},
-                    BadCase{{"--crop", "0x10+0+0"}, "'0x10+0+0' for --crop"},
-                    BadCase{{"--crop", "50000x50000+0+0"}, "'50000x50000+0+0' for --crop"},
-                    BadCase{{"--gravity", "middle", "--fill", "8x8"}, "'middle' for --gravity"},
-                    BadCase{{"--gravity", "north"}, "--gravity"},
-                    BadCase{{"--crop", "8x8+0+0", "--gravity", "north"}, "--gravity"},
-                    BadCase{{"--background", "pink"}, "'pink' for --background"},
-                    BadCase{{"--background", "#12345"}, "'#12345' for --background"},
-                    BadCase{{"--background", "#12345g"}, "'#12345g' for --background"},
-                    BadCase{{"--background", "123456"}, "'123456' for --background"}));
+    testing::Values(
+        BadCase{{"--fill", "256"}, "'256' for --fill"},
+        BadCase{{"--fill", "0x256"}, "'0x256' for --fill"},
+        BadCase{{"--pad", "50000x50000"}, "'50000x50000' for --pad"},
+        BadCase{{"--fill", "8x8", "--pad", "8x8"}, "--fill and --pad"},
+        BadCase{{"--pad", "8x8", "--long-edge", "8"}, "--pad and --long-edge"},
+        BadCase{{"--size", "8x8", "--fill", "8x8"}, "--size and --fill"},
+        BadCase{{"--crop", "10x10"}, "'10x10' for --crop"},
+        BadCase{{"--crop", "10x10+1"}, "'10x10+1' for --crop"},
+        BadCase{{"--crop", "10x10+-1+0"}, "'10x10+-1+0' for --crop"},
+        BadCase{{"--crop", "0x10+0+0"}, "'0x10+0+0' for --crop"},
+        BadCase{{"--crop", "50000x50000+0+0"}, "'50000x50000+0+0' for --crop"},
+        BadCase{{"--gravity", "middle", "--fill", "8x8"}, "'middle' for --gravity"},
+        BadCase{{"--gravity", "north"}, "--gravity"},
+        BadCase{{"--crop", "8x8+0+0", "--gravity", "north"}, "--gravity"},
+        BadCase{{"--background", "pink"}, "'pink' for --background"},
+        BadCase{{"--background", "#12345"}, "'#12345' for --background"},
+        BadCase{{"--background", "#12345g"}, "'#12345g' for --background"},
+        BadCase{{"--background", "123456"}, "'123456' for --background"},
+        BadCase{{"--filter", "bicubic"}, "'bicubic' for --filter"},
+        BadCase{{"--sharpen=0"}, "'0' for --sharpen"},
+        BadCase{{"--sharpen=11"}, "'11' for --sharpen"},
+        BadCase{{"--sharpen=-1"}, "'-1' for --sharpen"},
+        BadCase{{"--sharpen=1e3"}, "'1e3' for --sharpen"},
+        BadCase{{"--watermark", ""}, "'' for --watermark"},
+        BadCase{{"--watermark-size", "20"}, "--watermark-size needs --watermark"},
+        BadCase{{"--watermark", "l.png", "--watermark-size", "0"}, "'0' for --watermark-size"},
+        BadCase{{"--watermark", "l.png", "--watermark-opacity", "101"},
+                "'101' for --watermark-opacity"},
+        BadCase{{"--watermark", "l.png", "--watermark-at", "top"}, "'top' for --watermark-at"},
+        BadCase{{"--watermark", "l.png", "--watermark-margin", "-3"},
+                "'-3' for --watermark-margin"}));
 
 } // namespace
 } // namespace bildorax

@@ -59,6 +59,7 @@ class FrameGeometry : public testing::TestWithParam<GeometryCase> {
 protected:
     void SetUp() override { InitImageRegistry(); }
     void TearDown() override { ReleaseAllImages(); }
+    WatermarkCache watermarks{std::string()};
 };
 
 // Every output is exactly the frame's size; the picture covers it (fill) or sits in it by the
@@ -74,7 +75,7 @@ TEST_P(FrameGeometry, GivesExactlyTheFrameWithThePictureInPlace) {
     settings.ShrinkOnly = c.ShrinkOnly;
     settings.Placement = c.Placement;
     const Image image = Plain(c.Source);
-    ASSERT_EQ(ShapePicture(image, settings, std::nullopt), "");
+    ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
     EXPECT_EQ(CurrentImageWidth(), 200);
     EXPECT_EQ(CurrentImageHeight(), 100);
     EXPECT_EQ(PictureBox(image), c.Picture);
@@ -114,6 +115,7 @@ class CropStep : public testing::Test {
 protected:
     void SetUp() override { InitImageRegistry(); }
     void TearDown() override { ReleaseAllImages(); }
+    WatermarkCache watermarks{std::string()};
 };
 
 // The box of the source comes out pixel for pixel; one that reaches beyond is cut to the
@@ -126,7 +128,7 @@ TEST_F(CropStep, CutsTheBoxOfTheSourceBeforeResizing) {
             pixels.row(y)[3 * x] = static_cast<std::uint8_t>(10 * y + x);
     ConversionSettings settings;
     settings.Crop = CropBox{25, 3, 10, 4};
-    ASSERT_EQ(ShapePicture(image, settings, std::nullopt), "");
+    ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
     ASSERT_EQ(CurrentImageWidth(), 5);
     ASSERT_EQ(CurrentImageHeight(), 4);
     const PixelBuffer& cropped = LookupImage(image)->pixels;
@@ -138,13 +140,32 @@ TEST_F(CropStep, CutsTheBoxOfTheSourceBeforeResizing) {
     settings.Resize = true;
     settings.Sizing = SizeRule::Percent;
     settings.WidthValue = settings.HeightValue = 50;
-    ASSERT_EQ(ShapePicture(image, settings, std::nullopt), "");
+    ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
     EXPECT_EQ(CurrentImageWidth(), 2);
     EXPECT_EQ(CurrentImageHeight(), 1);
 
     settings.Crop = CropBox{2, 0, 1, 1};
-    EXPECT_EQ(ShapePicture(image, settings, std::nullopt),
+    EXPECT_EQ(ShapePicture(image, settings, std::nullopt, watermarks),
               "the crop lies outside the 2 x 1 picture");
+}
+
+// Shrink-on-load leaves Lanczos3 at least twice the target's pixels, area averaging the target's
+// own, and never asks for more than the picture has.
+TEST(LoadSize, LeavesLanczosTwiceTheTarget) {
+    ConversionSettings settings;
+    settings.Resize = true;
+    settings.FastShrink = true;
+    settings.Sizing = SizeRule::LongEdge;
+    settings.WidthValue = 800;
+    std::optional<PictureSize> target;
+    EXPECT_EQ(LoadSize(settings, {4000, 3000}, target), (PictureSize{800, 600}));
+    settings.Filter = ResampleFilter::Lanczos3;
+    EXPECT_EQ(LoadSize(settings, {4000, 3000}, target), (PictureSize{1600, 1200}));
+    EXPECT_EQ(target, (PictureSize{800, 600}));
+    EXPECT_EQ(LoadSize(settings, {1200, 900}, target), (PictureSize{1200, 900}));
+    EXPECT_TRUE(ShrinksOnLoad(settings));
+    settings.Crop = CropBox{0, 0, 10, 10};
+    EXPECT_FALSE(ShrinksOnLoad(settings));
 }
 
 } // namespace

@@ -49,7 +49,7 @@ private:
         if (option == nullptr)
             return BatchText::Utf8(BatchText::tr("unknown option '%1'").arg(Quoted(name)));
         if (equals != std::string::npos)
-            return option->TakesValue()
+            return option->TakesValue() || option->ValueAfterEquals
                        ? option->Apply(state_, *option,
                                        std::string_view(argument).substr(equals + 1))
                        : BatchText::Utf8(
@@ -136,6 +136,9 @@ std::string Combinations(const BatchOptions& options, const OptionState& state) 
     if (!options.FilesFrom.empty() && state.SearchChosen)
         return BatchText::Utf8(BatchText::tr(
             "--files-from replaces the search: --type and --no-subfolders do not apply"));
+    if (state.WatermarkDetail != nullptr && state.Watermark.Path.empty())
+        return BatchText::Utf8(
+            BatchText::tr("%1 needs --watermark").arg(Quoted(state.WatermarkDetail->Long)));
     if (state.GravityChosen && options.Conversion.Frame == FrameRule::None)
         return BatchText::Utf8(BatchText::tr("--gravity places the picture of --fill or --pad"));
     if (!options.ReportPath.empty() && options.DryRun)
@@ -170,11 +173,13 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         BatchText::Utf8(
             BatchText::tr("Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at %hh:%ii:%ss.")),
         BatchText::Utf8(BatchText::tr("The following image files could not be converted:"))};
-    OptionState state{table, parsed.Options};
+    OptionState state{.Table = table, .Options = parsed.Options};
     std::vector<std::string> operands;
     parsed.Error = ArgumentReader(arguments, state).Read(operands);
     if (parsed.Error.empty())
         parsed.Error = Combinations(parsed.Options, state);
+    if (!state.Watermark.Path.empty())
+        parsed.Options.Conversion.Watermark = state.Watermark;
     if (parsed.Error.empty())
         parsed.Error = Directories(parsed.Options, operands);
     if (parsed.Error.empty())

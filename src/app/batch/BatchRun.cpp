@@ -156,6 +156,13 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         SayReportProblem(reportPath, problem);
         return BadUsage;
     }
+    // A watermark that does not read would fail every image: the run does not start.
+    if (const auto& watermark = options.Conversion.Watermark;
+        watermark && !ReadOverlay(watermark->Path.c_str())) {
+        PrintError(BatchText::tr("--watermark: '%1' cannot be read: %2")
+                       .arg(Shown(watermark->Path), QString::fromStdString(ImageFailureReason())));
+        return BadUsage;
+    }
     ConversionSettings settings = options.Conversion;
     const Gathered gathered = GatherSources(options, table, flag, watch, display, settings);
     display.End();

@@ -61,9 +61,13 @@ QString SectionTitle(HelpSection section) {
     case HelpSection::Resizing:
         return BatchText::tr("Resizing (default none; at most one of --size, --percent, --fit, "
                              "--long-edge, --short-edge, --fill and --pad):");
+    case HelpSection::Sharpness:
+        return BatchText::tr("Sharpness (with any resize):");
     case HelpSection::Shape:
         return BatchText::tr(
             "Shape and colour (each picture upright first; the same for every format):");
+    case HelpSection::Watermark:
+        return BatchText::tr("Watermark (laid over every output after the resize):");
     case HelpSection::Names:
         return BatchText::tr("Names and folders of the outputs:");
     case HelpSection::Run:

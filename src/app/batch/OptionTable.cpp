@@ -211,6 +211,19 @@ constexpr std::array Options{
                           "size where the resize goes at least that far: several times faster, the "
                           "pixels differ slightly (default off)"),
         Resizing, None, SetConversion<&C::FastShrink, true>},
+    BatchOption{"--filter", 0, "area|lanczos3",
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "area averages exactly what each new pixel covers (default); "
+                                  "lanczos3 keeps shrunk photos crisper, and --fast-shrink then "
+                                  "decodes no smaller than twice the new size"),
+                Sharpness, Words, ApplyFilter},
+    BatchOption{"--sharpen", 0, nullptr,
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "an unsharp mask after the resize, for photos shrunk for the web; "
+                    "--sharpen=AMOUNT (above 0, at most 10) for more or less than the default "
+                    "0.6"),
+                Sharpness, None, ApplySharpen, true},
     BatchOption{"--crop", 0, QT_TRANSLATE_NOOP("BatchText", "WxH+X+Y"),
                 QT_TRANSLATE_NOOP(
                     "BatchText",
@@ -243,6 +256,26 @@ constexpr std::array Options{
                     "it): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb "
                     "or #rgb: --background white"),
                 Shape, None, ApplyBackground},
+    BatchOption{"--watermark", 0, QT_TRANSLATE_NOOP("BatchText", "FILE"),
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "lay the image in FILE (any format read, its transparency "
+                                  "kept) over every output: --watermark logo.png"),
+                Watermark, File, ApplyWatermark},
+    BatchOption{
+        "--watermark-at", 0, QT_TRANSLATE_NOOP("BatchText", "PLACE"),
+        QT_TRANSLATE_NOOP("BatchText", "where it goes, as for --gravity (default southeast)"),
+        Watermark, None, ApplyWatermarkAt},
+    BatchOption{"--watermark-size", 0, QT_TRANSLATE_NOOP("BatchText", "PERCENT"),
+                QT_TRANSLATE_NOOP("BatchText", "its width in percent of the output's (default 15)"),
+                Watermark, None, ApplyWatermarkNumber<&WatermarkChoice::SizePercent, 1, 100>},
+    BatchOption{
+        "--watermark-opacity", 0, QT_TRANSLATE_NOOP("BatchText", "PERCENT"),
+        QT_TRANSLATE_NOOP("BatchText", "how much of it covers what lies under it (default 100)"),
+        Watermark, None, ApplyWatermarkNumber<&WatermarkChoice::OpacityPercent, 1, 100>},
+    BatchOption{
+        "--watermark-margin", 0, QT_TRANSLATE_NOOP("BatchText", "PIXELS"),
+        QT_TRANSLATE_NOOP("BatchText", "its distance from the edges it keeps to (default 0)"),
+        Watermark, None, ApplyWatermarkNumber<&WatermarkChoice::Margin, 0, MaxWatermarkMargin>},
     BatchOption{
         "--naming", 0, "keep|append|number",
         QT_TRANSLATE_NOOP("BatchText",

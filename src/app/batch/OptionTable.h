@@ -23,6 +23,9 @@ struct OptionState {
     bool SearchChosen = false;            // --type or --no-subfolders given
     bool GravityChosen = false;
     bool LevelGiven = false; // --level given
+    // The watermark's choices, given in any order; they count once --watermark names its file.
+    WatermarkChoice Watermark = {};
+    const BatchOption* WatermarkDetail = nullptr; // the first --watermark-* option given
 };
 
 // The help's sections, in the order --help shows them.
@@ -32,7 +35,9 @@ enum class HelpSection {
     Encoding,
     Keeping,
     Resizing,
+    Sharpness,
     Shape,
+    Watermark,
     Names,
     Run,
     Records,
@@ -58,6 +63,9 @@ public:
     HelpSection Section;
     Completion Completing;
     ApplyOption Apply;
+    // A flag that also takes a value, given as "--name=VALUE" only, so that it never takes the
+    // next argument: it applies with an empty value without one.
+    bool ValueAfterEquals = false;
 
     bool TakesValue() const { return Value != nullptr; }
     // The name a recipe gives the option by: the long name without its dashes.

@@ -5,6 +5,7 @@
 #include "core/TextHelpers.h"
 
 #include <array>
+#include <charconv>
 #include <limits>
 #include <utility>
 
@@ -95,6 +96,11 @@ bool ParseCrop(std::string_view text, CropBox& box) {
            ParseNumber(text.substr(second + 1), 0, most, box.Y);
 }
 
+QString GravityExpected() {
+    return BatchText::tr(
+        "centre, north, south, east, west, northeast, northwest, southeast or southwest");
+}
+
 } // namespace
 
 std::string ApplyCrop(OptionState& state, const BatchOption& option, std::string_view value) {
@@ -109,9 +115,7 @@ std::string ApplyCrop(OptionState& state, const BatchOption& option, std::string
 std::string ApplyGravity(OptionState& state, const BatchOption& option, std::string_view value) {
     state.GravityChosen = true;
     if (!ParseGravity(value, state.Options.Conversion.Placement))
-        return Invalid(option.Long, value,
-                       BatchText::tr("centre, north, south, east, west, northeast, northwest, "
-                                     "southeast or southwest"));
+        return Invalid(option.Long, value, GravityExpected());
     return {};
 }
 
@@ -124,5 +128,63 @@ std::string ApplyBackground(OptionState& state, const BatchOption& option, std::
     state.Options.Conversion.Background = colour;
     return {};
 }
+
+std::string ApplyFilter(OptionState& state, const BatchOption& option, std::string_view value) {
+    const std::string filter = LowerCase(value);
+    if (filter != "area" && filter != "lanczos3")
+        return Invalid(option.Long, value, BatchText::tr("area or lanczos3"));
+    state.Options.Conversion.Filter =
+        filter == "area" ? ResampleFilter::Area : ResampleFilter::Lanczos3;
+    return {};
+}
+
+// A decimal amount above 0 and at most 10 ("0.8", "2"); none at all gives the default.
+std::string ApplySharpen(OptionState& state, const BatchOption& option, std::string_view value) {
+    float amount = DefaultSharpenAmount;
+    if (!value.empty()) {
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), amount,
+                                                  std::chars_format::fixed);
+        if (error != std::errc() || end != value.data() + value.size() || !(amount > 0.0F) ||
+            amount > 10.0F)
+            return Invalid(option.Long, value, BatchText::tr("a number above 0, at most 10"));
+    }
+    state.Options.Conversion.SharpenAmount = amount;
+    return {};
+}
+
+std::string ApplyWatermark(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (value.empty())
+        return Invalid(option.Long, value, BatchText::tr("an image file"));
+    state.Watermark.Path = value;
+    return {};
+}
+
+std::string ApplyWatermarkAt(OptionState& state, const BatchOption& option,
+                             std::string_view value) {
+    if (state.WatermarkDetail == nullptr)
+        state.WatermarkDetail = &option;
+    if (!ParseGravity(value, state.Watermark.Placement))
+        return Invalid(option.Long, value, GravityExpected());
+    return {};
+}
+
+template <std::int32_t WatermarkChoice::*Field, std::int32_t Low, std::int32_t High>
+std::string ApplyWatermarkNumber(OptionState& state, const BatchOption& option,
+                                 std::string_view value) {
+    if (state.WatermarkDetail == nullptr)
+        state.WatermarkDetail = &option;
+    if (!ParseNumber(value, Low, High, state.Watermark.*Field))
+        return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(Low).arg(High));
+    return {};
+}
+
+template std::string ApplyWatermarkNumber<&WatermarkChoice::SizePercent, 1, 100>(OptionState&,
+                                                                                 const BatchOption&,
+                                                                                 std::string_view);
+template std::string
+ApplyWatermarkNumber<&WatermarkChoice::OpacityPercent, 1, 100>(OptionState&, const BatchOption&,
+                                                               std::string_view);
+template std::string ApplyWatermarkNumber<&WatermarkChoice::Margin, 0, MaxWatermarkMargin>(
+    OptionState&, const BatchOption&, std::string_view);
 
 } // namespace bildorax

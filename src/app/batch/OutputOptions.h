@@ -12,4 +12,16 @@ std::string ApplyCrop(OptionState& state, const BatchOption& option, std::string
 std::string ApplyGravity(OptionState& state, const BatchOption& option, std::string_view value);
 std::string ApplyBackground(OptionState& state, const BatchOption& option, std::string_view value);
 
+std::string ApplyFilter(OptionState& state, const BatchOption& option, std::string_view value);
+std::string ApplySharpen(OptionState& state, const BatchOption& option, std::string_view value);
+std::string ApplyWatermark(OptionState& state, const BatchOption& option, std::string_view value);
+std::string ApplyWatermarkAt(OptionState& state, const BatchOption& option, std::string_view value);
+// --watermark-size, --watermark-opacity and --watermark-margin: a whole number of the field.
+template <std::int32_t WatermarkChoice::*Field, std::int32_t Low, std::int32_t High>
+std::string ApplyWatermarkNumber(OptionState& state, const BatchOption& option,
+                                 std::string_view value);
+
+inline constexpr float DefaultSharpenAmount = 0.6F;
+inline constexpr std::int32_t MaxWatermarkMargin = 100000;
+
 } // namespace bildorax

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -117,7 +118,30 @@ std::int32_t CurrentImageWidth();
 std::int32_t CurrentImageHeight();
 // Returns non-zero (the image's handle) on success, 0 when the image is unknown or the new size
 // cannot be made; on failure the image is left as it was.
-Image ScaleImage(Image image, std::int32_t width, std::int32_t height);
+// How ScaleImage computes the new pixels: Area is the exact area-averaging resampler (linear
+// interpolation where a side grows); Lanczos3 a sharper windowed sinc (pixels/Lanczos.h).
+enum class ResampleFilter { Area, Lanczos3 };
+
+Image ScaleImage(Image image, std::int32_t width, std::int32_t height,
+                 ResampleFilter filter = ResampleFilter::Area);
+// An unsharp mask of `amount` (above 0) over the picture, in place; 0 when its working rows
+// cannot be had, with the image as it was.
+Image SharpenImage(Image image, float amount);
+
+// A picture to lay over others with its transparency (a watermark): made once, then shared
+// read-only by every thread.
+struct OverlayPixels;
+// Reads an image file of any readable format, upright and in sRGB, with its transparency;
+// nullptr, with the reason for ImageFailureReason, when it does not load.
+std::shared_ptr<const OverlayPixels> ReadOverlay(const char* path);
+PictureSize OverlaySize(const OverlayPixels& overlay);
+// The overlay resampled (Lanczos3) to `width` pixels across, its height in proportion, at least
+// 1; nullptr when that cannot be made.
+std::shared_ptr<const OverlayPixels> ScaleOverlay(const OverlayPixels& overlay, std::int32_t width);
+// Lays the overlay onto the image with its top left corner at `at` (what lies outside is cut
+// off), at opacityPercent (0 to 100) of its own alpha.
+Image LayOverlayOnImage(Image image, const OverlayPixels& overlay, PicturePoint at,
+                        int opacityPercent);
 // Puts the picture into a new one of width x height, its top left corner at `at` (which may lie
 // outside), and fills the rest with `background`: a crop, a pad, or both at once. 0, with the
 // image as it was, when the new size cannot be made.

@@ -1,0 +1,27 @@
+#include "WatermarkCache.h"
+
+namespace bildorax {
+
+std::shared_ptr<const OverlayPixels> WatermarkCache::ScaledTo(std::int32_t width,
+                                                              std::string& reason) {
+    const std::lock_guard lock(mutex_);
+    if (const auto found = scaled_.find(width); found != scaled_.end())
+        return found->second;
+    if (!read_ && failure_.empty()) {
+        read_ = ReadOverlay(path_.c_str());
+        if (!read_)
+            failure_ = "the watermark " + path_ + " does not read: " + ImageFailureReason();
+    }
+    if (!read_) {
+        reason = failure_;
+        return nullptr;
+    }
+    auto scaled = ScaleOverlay(*read_, width);
+    if (!scaled) {
+        reason = "cannot scale the watermark to " + std::to_string(width) + " pixels across";
+        return nullptr;
+    }
+    return scaled_[width] = std::move(scaled);
+}
+
+} // namespace bildorax
