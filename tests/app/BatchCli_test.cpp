@@ -303,6 +303,27 @@ TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
     EXPECT_EQ(ExifTool(Out() / "tagged-bare.jpg", Work()), "");
 }
 
+// A phone's HEIC photo keeps its EXIF (the date taken; orientation 1, for libheif has turned it
+// upright) and XMP in JPEG and PNG, beside its profile.
+TEST_F(BatchCommand, KeepMetadataCarriesTheBlocksOfAHeifPhoto) {
+    const fs::path phone = dir_.path() / "phone";
+    fs::create_directory(phone);
+    fs::copy_file(TestDataPath("heif/kde-orientation6.heic"), phone / "IMG_0001.HEIC");
+    for (const char* format : {"jpeg", "png"})
+        ASSERT_EQ(Batch({"--keep-metadata", "--format", format, "--quiet", phone.string(),
+                         Out().string()})
+                      .ExitCode,
+                  0);
+    for (const char* name : {"IMG_0001(New).jpg", "IMG_0001(New).png"})
+        EXPECT_EQ(RunProgram({"/usr/bin/exiftool", "-s2", "-n", "-EXIF:Orientation",
+                              "-DateTimeOriginal", "-XMPToolkit", (Out() / name).string()},
+                             Work())
+                      .Out,
+                  "Orientation: 1\nDateTimeOriginal: 2025:02:25 10:25:59\n"
+                  "XMPToolkit: System Ceramics SSimpleXmp 2.10.0\n")
+            << name;
+}
+
 // A phone's HEIC photos become upright JPEGs; WebP and AVIF are written with their extensions,
 // and in keep-format mode a WebP stays WebP while HEIF, which is not written, fails.
 TEST_F(BatchCommand, ReadsAndWritesTodaysFormats) {

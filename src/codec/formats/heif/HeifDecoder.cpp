@@ -2,6 +2,7 @@
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
+#include "codec/metadata/ExifBlock.h"
 #include "codec/metadata/ImageMetadata.h"
 #include "codec/pixels/AlphaBlend.h"
 
@@ -83,7 +84,7 @@ struct OptionsFree {
 // The decoded primary image, between the Probe that made it and the Decode that copies it.
 struct HeifState {
     HeifImagePtr image;
-    MetadataBytes icc;          // the primary image's ICC profile, when it has one
+    ImageMetadata found;        // the primary image's profile, EXIF and XMP, as far as it has them
     bool premultiplied = false; // alpha, when requested, is multiplied into the colours
     MemoryReservation memory;   // for `image`, held beside the image's pixels; freed after it
     std::int32_t width = 0;
@@ -92,12 +93,59 @@ struct HeifState {
 
 thread_local HeifState state;
 
+// The first metadata item of the handle of `type` (and MIME content type, for "mime").
+MetadataBytes MetadataItem(const heif_image_handle* handle, const char* type,
+                           std::string_view contentType = {}) {
+    const int count = heif_image_handle_get_number_of_metadata_blocks(handle, type);
+    std::vector<heif_item_id> ids(static_cast<std::size_t>(std::max(count, 0)));
+    heif_image_handle_get_list_of_metadata_block_IDs(handle, type, ids.data(), count);
+    for (const heif_item_id id : ids) {
+        if (!contentType.empty() && std::string_view(heif_image_handle_get_metadata_content_type(
+                                        handle, id)) != contentType)
+            continue;
+        MetadataBytes bytes(heif_image_handle_get_metadata_size(handle, id));
+        if (!bytes.empty() && HeifOk(heif_image_handle_get_metadata(handle, id, bytes.data())))
+            return bytes;
+    }
+    return {};
+}
+
+// A HEIF Exif item starts with the big-endian offset of the byte order mark after those four
+// bytes; the layer keeps EXIF from the mark on.
+MetadataBytes ExifFromItem(const MetadataBytes& item) {
+    if (item.size() < 4)
+        return {};
+    const std::uint64_t offset = std::uint64_t{item[0]} << 24 | std::uint64_t{item[1]} << 16 |
+                                 std::uint64_t{item[2]} << 8 | item[3];
+    if (offset >= item.size() - 4)
+        return {};
+    return MetadataBytes(item.begin() + static_cast<std::ptrdiff_t>(4 + offset), item.end());
+}
+
+// The profile, EXIF and XMP of the primary image. libheif turns the picture by the file's own
+// rotation and mirroring, so the picture it delivers is upright: a kept EXIF says orientation 1.
+ImageMetadata DescribeHandle(const heif_image_handle* handle) {
+    ImageMetadata found;
+    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(handle);
+    const std::size_t profileBytes = heif_image_handle_get_raw_color_profile_size(handle);
+    if ((profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) &&
+        profileBytes > 0) {
+        found.Icc.resize(profileBytes);
+        if (!HeifOk(heif_image_handle_get_raw_color_profile(handle, found.Icc.data())))
+            found.Icc.clear();
+    }
+    found.Exif = ExifFromItem(MetadataItem(handle, "Exif"));
+    SetExifNumber(found.Exif.data(), found.Exif.size(), ExifOrientationTag, 1);
+    found.Xmp = MetadataItem(handle, "mime", "application/rdf+xml");
+    return found;
+}
+
 // The primary image with its rotation, mirroring and crop applied as libheif does by default,
 // as 8-bit R,G,B or, for deeper images, as 16-bit little-endian samples of the image's depth.
 // Alpha is requested only when the read lays it on a background; otherwise libheif drops it and
 // leaves the colours as they are. libheif's image and the image's pixels exist at once, so both
 // must fit the image's share.
-HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, MetadataBytes& icc,
+HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, ImageMetadata& found,
                            bool& premultiplied) {
     heif_image_handle* raw = nullptr;
     if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
@@ -107,14 +155,7 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Met
         NoteImageFailure(PixelLimitFailure);
         return nullptr;
     }
-    const heif_color_profile_type profile = heif_image_handle_get_color_profile_type(raw);
-    const std::size_t profileBytes = heif_image_handle_get_raw_color_profile_size(raw);
-    if ((profile == heif_color_profile_type_prof || profile == heif_color_profile_type_rICC) &&
-        profileBytes > 0) {
-        icc.resize(profileBytes);
-        if (!HeifOk(heif_image_handle_get_raw_color_profile(raw, icc.data())))
-            icc.clear();
-    }
+    found = DescribeHandle(raw);
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(raw) > 8 ||
                       heif_image_handle_get_chroma_bits_per_pixel(raw) > 8;
     const std::size_t pixels =
@@ -156,9 +197,9 @@ int Probe(std::FILE* file, const char*) {
     if (!HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
         return 0;
     MemoryReservation memory;
-    MetadataBytes icc;
+    ImageMetadata found;
     bool premultiplied = false;
-    HeifImagePtr image = DecodePrimary(context.get(), memory, icc, premultiplied);
+    HeifImagePtr image = DecodePrimary(context.get(), memory, found, premultiplied);
     if (!image)
         return 0;
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -167,7 +208,7 @@ int Probe(std::FILE* file, const char*) {
         return 0;
     state.memory = std::move(memory);
     state.image = std::move(image);
-    state.icc = std::move(icc);
+    state.found = std::move(found);
     state.premultiplied = premultiplied;
     state.width = width;
     state.height = height;
@@ -241,10 +282,9 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
 }
 
 // libheif has applied the file's rotation and mirroring already; an EXIF orientation inside a
-// HEIF file describes the stored picture and must not turn it again, so only the colour profile
-// is told.
+// HEIF file describes the stored picture and must not turn it again, so Orientation stays 1.
 void Describe(ImageMetadata& found) {
-    found.Icc = std::move(state.icc);
+    found = std::move(state.found);
 }
 
 std::int32_t ProbedWidth() {

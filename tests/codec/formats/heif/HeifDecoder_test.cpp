@@ -3,6 +3,7 @@
 
 #include "DecoderFixtures.h"
 #include "codec/layer/CodecTables.h"
+#include "codec/metadata/ExifBlock.h"
 #include "codec/metadata/ImageMetadata.h"
 
 #include <algorithm>
@@ -52,9 +53,10 @@ TEST_F(HeifDecoderTest, FileCutInItsCodedDataFails) {
     }
 }
 
-// The primary image's ICC profile is told beside the pixels; its EXIF orientation is not, since
-// libheif has already turned the picture by the file's own rotation.
-TEST_F(HeifDecoderTest, TellsTheColourProfileButNoOrientation) {
+// The primary image's ICC profile, EXIF and XMP are told beside the pixels; its EXIF orientation
+// is not, and the EXIF says 1, since libheif has already turned the picture by the file's own
+// rotation.
+TEST_F(HeifDecoderTest, TellsProfileExifAndXmpButNoOrientation) {
     const std::string path = TestDataPath("heif/kde-orientation6.heic");
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                std::fclose);
@@ -71,6 +73,11 @@ TEST_F(HeifDecoderTest, TellsTheColourProfileButNoOrientation) {
         EXPECT_EQ(found.Orientation, 1);
         ASSERT_GT(found.Icc.size(), 40u);
         EXPECT_EQ(std::string(found.Icc.begin() + 36, found.Icc.begin() + 40), "acsp");
+        const ExifBlock exif(found.Exif.data(), found.Exif.size());
+        ASSERT_TRUE(exif.Valid());
+        EXPECT_EQ(exif.FindNumber(ExifDirectory::Image, ExifOrientationTag)->Value, 1u);
+        const std::string xmp(found.Xmp.begin(), found.Xmp.end());
+        EXPECT_NE(xmp.find("SSimpleXmp 2.10.0"), std::string::npos) << xmp;
         return;
     }
     FAIL() << "no reader took the file";
