@@ -131,6 +131,7 @@ struct ImageOutcome {
     std::string OutputPath; // empty when no writer applies
     ImageResult Result = ImageResult::Failed;
     std::string Reason;            // why it failed
+    std::string Shortfall;         // what a written file lacks of the metadata it was to keep
     std::uint64_t SourceBytes = 0; // 0 when the source could not be read
     std::uint64_t OutputBytes = 0; // of the file written or skipped
     std::int64_t Milliseconds = 0; // time in work

@@ -104,8 +104,9 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
         options.ShrinkTarget = [&](PictureSize shown) { return LoadSize(settings, shown, target); };
     options.ToSrgb = true;
     options.Background = settings.Background;
-    options.KeepMetadata =
-        settings.KeepMetadata && WriterKeepsMetadata(TagOf(image.Writer, settings.Lossless));
+    const FormatTag tag = TagOf(image.Writer, settings.Lossless);
+    options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
+    options.MaxKeptProfileBytes = WriterProfileLimit(tag);
     const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
     if (loaded == 0) {
         outcome.Reason = ImageFailureReason();
@@ -119,6 +120,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
     if (!outcome.Reason.empty())
         return;
     outcome.Result = ImageResult::Written;
+    outcome.Shortfall = ImageWriteShortfall();
     outcome.OutputBytes = FileSize(outcome.OutputPath);
 }
 

@@ -40,6 +40,8 @@ std::string ReportLine(const ImageOutcome& outcome) {
                        ",\"outcome\":\"" + OutcomeWord(outcome.Result) + "\"";
     if (outcome.Result == ImageResult::Failed)
         line += ",\"reason\":" + JsonString(outcome.Reason);
+    if (!outcome.Shortfall.empty())
+        line += ",\"left_out\":" + JsonString(outcome.Shortfall);
     line += ",\"source_bytes\":" + std::to_string(outcome.SourceBytes) +
             ",\"output_bytes\":" + std::to_string(outcome.OutputBytes) +
             ",\"ms\":" + std::to_string(outcome.Milliseconds) + "}";

@@ -23,7 +23,8 @@ struct RunTally {
 
 // {"position":3,"source":"...","output":"...","outcome":"failed","reason":"not an image file",
 //  "source_bytes":4,"output_bytes":0,"ms":1}; position counts from 1 in the whole list, output is
-// null when no writer applies, reason is there for failures only.
+// null when no writer applies, reason is there for failures only, left_out (what the written file
+// lacks of the metadata it was to keep) only when something is.
 std::string ReportLine(const ImageOutcome& outcome);
 
 // {"summary":{"images":10,"written":7,"failed":2,"skipped":1,"cancelled":false,"shard":"2/4",

@@ -303,6 +303,43 @@ TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
     EXPECT_EQ(ExifTool(Out() / "tagged-bare.jpg", Work()), "");
 }
 
+// Blocks larger than a JPEG segment: XMP goes into Extended XMP segments, which exiftool joins
+// again; EXIF, which has no such way, is left out, and standard error and the report say so.
+TEST_F(BatchCommand, KeepMetadataSplitsLargeXmpAndSaysWhatEXIFCannotFit) {
+    const fs::path plain = dir_.path() / "plain";
+    const fs::path photos = dir_.path() / "large";
+    fs::create_directory(plain);
+    fs::create_directory(photos);
+    fs::copy_file(Src() / "Grey.jpeg", plain / "Grey.jpeg");
+    ASSERT_EQ(
+        Batch({"--format", "png", "--naming", "keep", plain.string(), photos.string()}).ExitCode,
+        0);
+    const std::string text(70000, 'a');
+    WriteBytes(Work() / "long.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-EXIF:UserComment<=long.txt",
+                    "-XMP-dc:Description<=long.txt", (photos / "Grey.png").string()},
+                   Work())
+            .ExitCode,
+        0);
+    const ProgramRun run = Batch({"--keep-metadata", "--format", "jpeg", "--quiet", "--report",
+                                  "r.jsonl", photos.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    // EXIF's size is exiftool's block of the 70000-byte comment.
+    const std::string said = " bytes, more than a JPEG segment holds";
+    EXPECT_TRUE(run.Err.starts_with("bildorax-batch: " + (photos / "Grey.png").string() +
+                                    ": EXIF left out: 70"))
+        << run.Err;
+    EXPECT_TRUE(run.Err.ends_with(said + "\n")) << run.Err;
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_TRUE(Contains(Text(Work() / "r.jsonl"), said + "\",\"source_bytes\""));
+    const fs::path written = Out() / "Grey(New).jpg";
+    EXPECT_EQ(RunProgram({"/usr/bin/exiftool", "-b", "-Description", written.string()}, Work()).Out,
+              text);
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/exiftool", "-s2", "-UserComment", written.string()}, Work()).Out, "");
+}
+
 // A phone's HEIC photo keeps its EXIF (the date taken; orientation 1, for libheif has turned it
 // upright) and XMP in JPEG and PNG, beside its profile.
 TEST_F(BatchCommand, KeepMetadataCarriesTheBlocksOfAHeifPhoto) {

@@ -104,6 +104,10 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
             std::fprintf(stderr, "bildorax-batch: %s: %s\n",
                          EscapeControls(outcome.SourcePath).c_str(),
                          EscapeControls(BatchText::Utf8(ReasonText(outcome.Reason))).c_str());
+        if (!outcome.Shortfall.empty())
+            std::fprintf(stderr, "bildorax-batch: %s: %s\n",
+                         EscapeControls(outcome.SourcePath).c_str(),
+                         EscapeControls(BatchText::Utf8(ReasonText(outcome.Shortfall))).c_str());
         outputs.Display.Finished(outcome);
         outputs.Report.WriteLine(ReportLine(outcome));
     };

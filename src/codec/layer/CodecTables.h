@@ -43,6 +43,8 @@ struct ImageEncoder {
     int (*EncodeKeeping)(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
                          std::int32_t height, std::size_t stride, int quality,
                          const ImageMetadata& kept) = nullptr;
+    // The largest colour profile EncodeKeeping can carry.
+    std::size_t MaxProfileBytes = SIZE_MAX;
 };
 
 // The colour the read in progress on this thread lays transparent pixels onto

@@ -9,11 +9,23 @@ namespace bildorax {
 namespace {
 
 thread_local std::string lastFailure;
+thread_local std::string lastShortfall;
 
 } // namespace
 
 void NoteImageFailure(std::string reason) {
     lastFailure = std::move(reason);
+}
+
+void NoteWriteShortfall(std::string what) {
+    if (what.empty() || lastShortfall.empty())
+        lastShortfall = std::move(what);
+    else
+        lastShortfall += "; " + what;
+}
+
+const std::string& ImageWriteShortfall() {
+    return lastShortfall;
 }
 
 std::string SystemFailure(const char* what, int error) {

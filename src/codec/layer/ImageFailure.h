@@ -7,6 +7,9 @@
 namespace bildorax {
 
 void NoteImageFailure(std::string reason);
+// A writer that had to leave out something it was asked to keep says what, for
+// ImageWriteShortfall; an empty text starts a write afresh.
+void NoteWriteShortfall(std::string what);
 
 // The reasons of a reader that refuses a picture for its size, before decoding it.
 inline constexpr const char* PixelLimitFailure = "larger than the pixel limit";

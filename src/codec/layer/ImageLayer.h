@@ -111,6 +111,9 @@ struct ReadOptions {
     // When set, transparent pixels are laid onto this colour; otherwise a reader drops the
     // transparency and keeps the colours as stored.
     std::optional<Colour> Background = std::nullopt;
+    // The largest profile the writer can carry (WriterProfileLimit): a larger one is applied
+    // as without KeepMetadata, so that the pixels never stay in a profile the file lacks.
+    std::size_t MaxKeptProfileBytes = SIZE_MAX;
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});
@@ -155,12 +158,17 @@ int WriteImageFileAt(Image image, int folder, const char* name, FormatTag format
 // True when the writer of `formatTag` carries the metadata of an image read with
 // ReadOptions::KeepMetadata into its files; the others write bare files.
 bool WriterKeepsMetadata(FormatTag formatTag);
+// The largest colour profile the writer of `formatTag` can carry; 0 when it carries none.
+std::size_t WriterProfileLimit(FormatTag formatTag);
 void ReleaseImage(Image image);
 
 // Why the calling thread's last ReadImageFile or WriteImageFile that returned 0 failed, in words
 // for a log: "not an image file", "larger than the pixel limit", "cannot write: no space left on
 // device". Kept until the next failure.
 const std::string& ImageFailureReason();
+// What the calling thread's last WriteImageFile left out of the metadata it was asked to keep,
+// in words ("EXIF left out: 70000 bytes, more than a JPEG segment holds"); empty when nothing.
+const std::string& ImageWriteShortfall();
 void ReleaseAllImages();
 Image CreateBlankImage(std::int32_t width, std::int32_t height);
 Image SelectImage(Image image);

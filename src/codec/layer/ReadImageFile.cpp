@@ -63,9 +63,11 @@ bool LooksLikeIconOrCursor(std::FILE* file) {
 }
 
 // The photo step between decoding and the rest of the run: the pixels as the options want them.
-// A kept profile must describe B,G,R pixels; any other is applied (or dropped) like an unkept one.
+// A kept profile must describe B,G,R pixels and fit the writer; any other is applied (or dropped)
+// like an unkept one.
 bool PreparePhoto(PixelBuffer& pixels, ImageMetadata& found, const ReadOptions& options) {
-    if (!options.KeepMetadata || !IsRgbProfile(found.Icc)) {
+    if (!options.KeepMetadata || !IsRgbProfile(found.Icc) ||
+        found.Icc.size() > options.MaxKeptProfileBytes) {
         if (options.ToSrgb)
             ConvertToSrgb(pixels, found.Icc);
         found.Icc.clear();

@@ -1,6 +1,7 @@
 #include "codec/formats/bmp/BmpWriter.h"
 #include "codec/layer/AtomicFile.h"
 #include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageFailure.h"
 #include "codec/layer/ImageStore.h"
 #include "codec/metadata/ExifBlock.h"
 
@@ -25,11 +26,17 @@ bool WriterKeepsMetadata(FormatTag formatTag) {
     return encoder != nullptr && encoder->EncodeKeeping != nullptr;
 }
 
+std::size_t WriterProfileLimit(FormatTag formatTag) {
+    const ImageEncoder* encoder = FindEncoder(formatTag);
+    return encoder != nullptr && encoder->EncodeKeeping != nullptr ? encoder->MaxProfileBytes : 0;
+}
+
 int WriteImageFile(Image image, const char* path, FormatTag formatTag, int quality) {
     return WriteImageFileAt(image, AT_FDCWD, path, formatTag, quality);
 }
 
 int WriteImageFileAt(Image image, int folder, const char* name, FormatTag formatTag, int quality) {
+    NoteWriteShortfall({});
     ImageRecord* record = LookupImage(image);
     if (record == nullptr || name == nullptr || *name == '\0')
         return 0;

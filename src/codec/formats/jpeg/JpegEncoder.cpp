@@ -2,10 +2,14 @@
 #include "codec/formats/jpeg/JpegSegments.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/EncodeSettings.h"
+#include "codec/layer/ImageFailure.h"
 
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <limits>
+#include <md5.h>
+#include <string>
 
 namespace bildorax {
 namespace {
@@ -53,25 +57,79 @@ constexpr std::size_t MaxSegmentBytes = 0xFFFF - 2;
 // libjpeg numbers a profile's segments in one byte.
 constexpr std::size_t MaxProfileBytes = 255 * (MaxSegmentBytes - 14);
 
-// One segment of `signature` and `block`; a block too large for one is left out.
-void WriteSegment(jpeg_compress_struct& cinfo, int marker, std::string_view signature,
-                  const MetadataBytes& block) {
-    if (block.empty() || block.size() > MaxSegmentBytes - signature.size())
-        return;
-    jpeg_write_m_header(&cinfo, marker, static_cast<unsigned int>(signature.size() + block.size()));
-    for (const char c : signature)
-        jpeg_write_m_byte(&cinfo, static_cast<unsigned char>(c));
+// One segment of `signature`, `header` and `block`; false, with nothing written, when they are
+// too large for one.
+bool WriteSegment(jpeg_compress_struct& cinfo, int marker, std::string_view signature,
+                  const MetadataBytes& block, std::string_view header = {}) {
+    const std::size_t length = signature.size() + header.size() + block.size();
+    if (block.empty() || length > MaxSegmentBytes)
+        return false;
+    jpeg_write_m_header(&cinfo, marker, static_cast<unsigned int>(length));
+    for (const std::string_view part : {signature, header})
+        for (const char c : part)
+            jpeg_write_m_byte(&cinfo, static_cast<unsigned char>(c));
     for (const std::uint8_t byte : block)
         jpeg_write_m_byte(&cinfo, byte);
+    return true;
+}
+
+void SayLeftOut(const char* what, std::size_t bytes) {
+    NoteWriteShortfall(std::string(what) + " left out: " + std::to_string(bytes) +
+                       " bytes, more than a JPEG segment holds");
+}
+
+std::string BigEndian32(std::size_t value) {
+    std::string bytes(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (24 - 8 * i) & 0xFF);
+    return bytes;
+}
+
+// XMP too large for one segment goes whole into Extended XMP segments, the standard way
+// (XMP Specification Part 3): a small standard packet names the extension by the MD5 digest of
+// its bytes, each extension segment says that digest, the full length and its offset.
+void WriteExtendedXmp(jpeg_compress_struct& cinfo, const MetadataBytes& xmp) {
+    if (xmp.size() > std::numeric_limits<std::uint32_t>::max()) {
+        SayLeftOut("XMP", xmp.size());
+        return;
+    }
+    std::uint8_t digest[MD5_DIGEST_LENGTH];
+    MD5_CTX md5;
+    MD5Init(&md5);
+    MD5Update(&md5, xmp.data(), xmp.size());
+    MD5Final(digest, &md5);
+    std::string guid;
+    for (const std::uint8_t byte : digest)
+        for (const int nibble : {byte >> 4, byte & 15})
+            guid += "0123456789ABCDEF"[nibble];
+    const std::string standard =
+        "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+        "rdf:about=\"\" xmlns:xmpNote=\"http://ns.adobe.com/xmp/note/\" xmpNote:HasExtendedXMP=\"" +
+        guid + "\"/></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+    WriteSegment(cinfo, XmpMarker, XmpSignature, MetadataBytes(standard.begin(), standard.end()));
+    constexpr std::size_t chunk = MaxSegmentBytes - ExtendedXmpSignature.size() - 32 - 8;
+    for (std::size_t offset = 0; offset < xmp.size(); offset += chunk) {
+        const auto start = xmp.begin() + static_cast<std::ptrdiff_t>(offset);
+        const MetadataBytes part(
+            start, start + static_cast<std::ptrdiff_t>(std::min(chunk, xmp.size() - offset)));
+        WriteSegment(cinfo, XmpMarker, ExtendedXmpSignature, part,
+                     guid + BigEndian32(xmp.size()) + BigEndian32(offset));
+    }
 }
 
 // After the JFIF header, in the order cameras write them; the profile takes as many segments as
-// it needs.
+// it needs (the reader keeps none larger than MaxProfileBytes). EXIF and IPTC have one segment
+// each: what does not fit is left out, and the write says so.
 void WriteKept(jpeg_compress_struct& cinfo, const ImageMetadata& kept) {
-    WriteSegment(cinfo, ExifMarker, ExifSignature, kept.Exif);
-    WriteSegment(cinfo, XmpMarker, XmpSignature, kept.Xmp);
-    WriteSegment(cinfo, IptcMarker, IptcSignature, kept.Iptc);
-    if (!kept.Icc.empty() && kept.Icc.size() <= MaxProfileBytes)
+    if (!kept.Exif.empty() && !WriteSegment(cinfo, ExifMarker, ExifSignature, kept.Exif))
+        SayLeftOut("EXIF", kept.Exif.size());
+    if (!kept.Xmp.empty() && !WriteSegment(cinfo, XmpMarker, XmpSignature, kept.Xmp))
+        WriteExtendedXmp(cinfo, kept.Xmp);
+    if (!kept.Iptc.empty() && !WriteSegment(cinfo, IptcMarker, IptcSignature, kept.Iptc))
+        SayLeftOut("IPTC", kept.Iptc.size());
+    if (!kept.Icc.empty())
         jpeg_write_icc_profile(&cinfo, kept.Icc.data(), static_cast<unsigned int>(kept.Icc.size()));
 }
 
@@ -128,7 +186,7 @@ int EncodeJpegKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t w
 
 // The table refuses a second registration of the same entry point.
 void RegisterJpegEncoder() {
-    RegisterEncoder(ImageEncoder{JpegFormatTag, EncodeJpeg, EncodeJpegKeeping});
+    RegisterEncoder(ImageEncoder{JpegFormatTag, EncodeJpeg, EncodeJpegKeeping, MaxProfileBytes});
 }
 
 } // namespace bildorax
