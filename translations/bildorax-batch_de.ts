@@ -195,8 +195,8 @@ Datei bleibt zurück.
         <translation>Stufe für JPEG, WebP und AVIF, 0 stärkste Komprimierung, 10 beste Qualität (Vorgabe 7)</translation>
     </message>
     <message>
-        <source>write WebP lossless (the level then does not apply)</source>
-        <translation>WebP verlustfrei schreiben (die Stufe gilt dann nicht)</translation>
+        <source>write WebP and AVIF lossless (the level then does not apply)</source>
+        <translation>WebP und AVIF verlustfrei schreiben (die Stufe gilt dann nicht)</translation>
     </message>
     <message>
         <source>PNG compression: max makes files about 5 % smaller in 3 to 4 times the time (default normal)</source>

@@ -34,7 +34,7 @@ FormatTag TagOf(int format, bool lossless) {
     case WebpFormat:
         return lossless ? WebpLosslessFormatTag : WebpFormatTag;
     case AvifFormat:
-        return AvifFormatTag;
+        return lossless ? AvifLosslessFormatTag : AvifFormatTag;
     default:
         return BmpFormatTag;
     }

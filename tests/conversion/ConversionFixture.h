@@ -41,19 +41,6 @@ TreeContents(const std::filesystem::path& root) {
     return contents;
 }
 
-// The pixels of the image in the file as B,G,R rows without padding; empty when it does not load.
-inline std::vector<std::uint8_t> PixelBytes(const std::filesystem::path& path) {
-    const Image image = ReadImageFile(path.c_str());
-    std::vector<std::uint8_t> bytes;
-    if (image == 0)
-        return bytes;
-    const PixelBuffer& pixels = LookupImage(image)->pixels;
-    for (std::int32_t y = 0; y < pixels.height(); ++y)
-        bytes.insert(bytes.end(), pixels.row(y), pixels.row(y) + 3 * pixels.width());
-    ReleaseImage(image);
-    return bytes;
-}
-
 inline std::tm Moment(int year, int month, int day, int hour, int minute, int second) {
     std::tm moment{};
     moment.tm_year = year - 1900;

@@ -2,9 +2,11 @@
 // Generated image files and what the layer reads back from them.
 
 #include "codec/layer/ImageLayer.h"
+#include "codec/layer/ImageStore.h"
 
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace bildorax::test {
 
@@ -25,6 +27,19 @@ inline std::pair<std::int32_t, std::int32_t> ImageFileSize(const std::filesystem
     const std::pair size{CurrentImageWidth(), CurrentImageHeight()};
     ReleaseImage(image);
     return size;
+}
+
+// The pixels of the image in the file as B,G,R rows without padding; empty when it does not load.
+inline std::vector<std::uint8_t> PixelBytes(const std::filesystem::path& path) {
+    const Image image = ReadImageFile(path.c_str());
+    std::vector<std::uint8_t> bytes;
+    if (image == 0)
+        return bytes;
+    const PixelBuffer& pixels = LookupImage(image)->pixels;
+    for (std::int32_t y = 0; y < pixels.height(); ++y)
+        bytes.insert(bytes.end(), pixels.row(y), pixels.row(y) + 3 * pixels.width());
+    ReleaseImage(image);
+    return bytes;
 }
 
 } // namespace bildorax::test

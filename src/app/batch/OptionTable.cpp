@@ -129,10 +129,10 @@ constexpr std::array Options{
                                   "JPEG, WebP and AVIF quality, 1 smallest files, 100 best "
                                   "quality; --level N is quality 10 x N (default 70)"),
                 Output, None, QualityOrLevel},
-    BatchOption{
-        "--lossless", 0, nullptr,
-        QT_TRANSLATE_NOOP("BatchText", "write WebP lossless (the level then does not apply)"),
-        Output, None, SetConversion<&C::Lossless, true>},
+    BatchOption{"--lossless", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "write WebP and AVIF lossless (the level then does not apply)"),
+                Output, None, SetConversion<&C::Lossless, true>},
     BatchOption{
         "--png-effort", 0, "normal|max",
         QT_TRANSLATE_NOOP("BatchText",

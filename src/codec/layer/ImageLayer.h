@@ -26,6 +26,7 @@ inline constexpr FormatTag WebpFormatTag = 0x50424557; // "WEBP"
 // Lossless WebP is a writer of its own: the level does not apply to it.
 inline constexpr FormatTag WebpLosslessFormatTag = 0x4C424557; // "WEBL"
 inline constexpr FormatTag AvifFormatTag = 0x46495641;         // "AVIF"
+inline constexpr FormatTag AvifLosslessFormatTag = 0x4C495641; // "AVIL"
 
 inline constexpr int DefaultQuality = 7;
 // The PNG writer takes no quality but this one, the top of the scale, which asks it for its

@@ -37,6 +37,7 @@ const Writer writers[] = {
     {"WebpLossless", WebpLosslessFormatTag, DefaultQuality, "webp", ReadBackWebp, 0},
     {"AvifLevel10", AvifFormatTag, 10, "avif", ReadBackAvif, 4},
     {"AvifLevel7", AvifFormatTag, 7, "avif", ReadBackAvif, 10},
+    {"AvifLossless", AvifLosslessFormatTag, DefaultQuality, "avif", ReadBackAvif, 0},
 };
 
 std::string NameOf(const Writer& writer) {

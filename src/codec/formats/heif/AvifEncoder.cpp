@@ -52,18 +52,25 @@ HeifImagePtr RgbImage(const std::uint8_t* pixels, std::int32_t width, std::int32
     return image;
 }
 
-bool Configure(heif_encoder* encoder, int quality) {
+// A lossless file keeps every sample: aom's lossless mode on full 4:4:4 chroma, with the
+// identity matrix (G, B, R stored as Y, Cb, Cr) so that no colour conversion rounds.
+bool Configure(heif_encoder* encoder, int quality, bool lossless) {
     const int effort = CurrentEncodeSettings().Effort;
-    return HeifOk(heif_encoder_set_lossy_quality(encoder, LossyQuality(quality))) &&
+    return (lossless ? HeifOk(heif_encoder_set_lossless(encoder, 1))
+                     : HeifOk(heif_encoder_set_lossy_quality(encoder, LossyQuality(quality)))) &&
            HeifOk(heif_encoder_set_parameter_integer(encoder, "speed",
                                                      effort < 0 ? Speed : 9 - effort)) &&
            // The run converts several images at once; one thread each keeps the cores shared.
            HeifOk(heif_encoder_set_parameter_integer(encoder, "threads", 1)) &&
-           HeifOk(heif_encoder_set_parameter_string(encoder, "chroma", "420"));
+           HeifOk(heif_encoder_set_parameter_string(encoder, "chroma", lossless ? "444" : "420"));
 }
 
-int EncodeAvif(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-               std::size_t stride, int quality) {
+struct NclxFree {
+    void operator()(heif_color_profile_nclx* nclx) const { heif_nclx_color_profile_free(nclx); }
+};
+
+int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+           std::size_t stride, int quality, bool lossless) {
     const HeifContextPtr context(heif_context_alloc());
     if (!context)
         return 0;
@@ -75,8 +82,18 @@ int EncodeAvif(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, s
     const auto image = RgbImage(pixels, width, height, stride);
     const std::unique_ptr<heif_encoding_options, OptionsFree> options(
         heif_encoding_options_alloc());
-    if (!image || !options || !Configure(encoder.get(), quality))
+    if (!image || !options || !Configure(encoder.get(), quality, lossless))
         return 0;
+    const std::unique_ptr<heif_color_profile_nclx, NclxFree> identity(
+        lossless ? heif_nclx_color_profile_alloc() : nullptr);
+    if (lossless) {
+        if (!identity)
+            return 0;
+        identity->matrix_coefficients = heif_matrix_coefficients_RGB_GBR;
+        identity->full_range_flag = 1;
+        if (!HeifOk(heif_image_set_nclx_color_profile(image.get(), identity.get())))
+            return 0;
+    }
     heif_image_handle* handle = nullptr;
     if (!HeifOk(heif_context_encode_image(context.get(), image.get(), encoder.get(), options.get(),
                                           &handle)))
@@ -86,11 +103,22 @@ int EncodeAvif(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, s
     return HeifOk(heif_context_write(context.get(), &writer, out)) ? 1 : 0;
 }
 
+int EncodeLossy(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                std::size_t stride, int quality) {
+    return Encode(out, pixels, width, height, stride, quality, false);
+}
+
+int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                   std::int32_t height, std::size_t stride, int) {
+    return Encode(out, pixels, width, height, stride, 0, true);
+}
+
 } // namespace
 
 // The table refuses a second registration of the same entry point.
 void RegisterAvifEncoder() {
-    RegisterEncoder(ImageEncoder{AvifFormatTag, EncodeAvif});
+    RegisterEncoder(ImageEncoder{AvifFormatTag, EncodeLossy});
+    RegisterEncoder(ImageEncoder{AvifLosslessFormatTag, EncodeLossless});
 }
 
 } // namespace bildorax

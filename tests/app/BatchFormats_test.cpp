@@ -1,0 +1,123 @@
+// bildorax-batch and what each output format keeps of a photo and holds: metadata with
+// --keep-metadata, every sample with --lossless.
+
+#include "BatchCommand.h"
+
+namespace bildorax {
+namespace {
+
+using namespace test;
+
+// What exiftool reads from a file: "Tag: value" lines of the tags asked for, numbers as numbers.
+std::string ExifTool(const fs::path& file, const fs::path& workdir) {
+    return RunProgram({"/usr/bin/exiftool", "-s2", "-n", "-Orientation", "-ExifImageWidth",
+                       "-ExifImageHeight", "-GPSLatitude", "-Title", "-Keywords",
+                       "-ProfileDescription", file.string()},
+                      workdir)
+        .Out;
+}
+
+// A photo turned by its orientation tag and shrunk keeps its EXIF (place included, orientation 1,
+// the written size), XMP, IPTC (JPEG only: PNG has no place for it) and profile with
+// --keep-metadata; without it the file is bare. exiftool, independent of the program, reads them.
+TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
+    const fs::path photos = dir_.path() / "tagged";
+    fs::create_directory(photos);
+    const fs::path photo = photos / "tagged.jpg";
+    fs::copy_file(TestDataPath("jpeg/pil-orientation_rectangle.jpg"), photo);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-ExifIFD:ExifImageWidth=2",
+                    "-ExifIFD:ExifImageHeight=1", "-GPSLatitude=48.5", "-GPSLatitudeRef=N",
+                    "-XMP-dc:Title=Kite", "-IPTC:Keywords=Wind",
+                    "-ICC_Profile<=" + TestDataPath("icc/a98.icc"), photo.string()},
+                   Work())
+            .ExitCode,
+        0);
+    const std::string out = Out().string();
+    for (const char* format : {"jpeg", "png"})
+        ASSERT_EQ(Batch({"--keep-metadata", "--format", format, "--percent", "300x200", "--quiet",
+                         photos.string(), out})
+                      .ExitCode,
+                  0);
+    ASSERT_EQ(
+        Batch({"--format", "jpeg", "--suffix", "-bare", "--quiet", photos.string(), out}).ExitCode,
+        0);
+    const std::string kept = "Orientation: 1\nExifImageWidth: 3\nExifImageHeight: 4\n"
+                             "GPSLatitude: 48.5\nTitle: Kite\n";
+    const std::string profile = "ProfileDescription: Artifex Software A98 ICC Profile\n";
+    EXPECT_EQ(ExifTool(Out() / "tagged(New).jpg", Work()), kept + "Keywords: Wind\n" + profile);
+    EXPECT_EQ(ExifTool(Out() / "tagged(New).png", Work()), kept + profile);
+    EXPECT_EQ(ExifTool(Out() / "tagged-bare.jpg", Work()), "");
+}
+
+// Blocks larger than a JPEG segment: XMP goes into Extended XMP segments, which exiftool joins
+// again; EXIF, which has no such way, is left out, and standard error and the report say so.
+TEST_F(BatchCommand, KeepMetadataSplitsLargeXmpAndSaysWhatEXIFCannotFit) {
+    const fs::path plain = dir_.path() / "plain";
+    const fs::path photos = dir_.path() / "large";
+    fs::create_directory(plain);
+    fs::create_directory(photos);
+    fs::copy_file(Src() / "Grey.jpeg", plain / "Grey.jpeg");
+    ASSERT_EQ(
+        Batch({"--format", "png", "--naming", "keep", plain.string(), photos.string()}).ExitCode,
+        0);
+    const std::string text(70000, 'a');
+    WriteBytes(Work() / "long.txt", std::vector<std::uint8_t>(text.begin(), text.end()));
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-EXIF:UserComment<=long.txt",
+                    "-XMP-dc:Description<=long.txt", (photos / "Grey.png").string()},
+                   Work())
+            .ExitCode,
+        0);
+    const ProgramRun run = Batch({"--keep-metadata", "--format", "jpeg", "--quiet", "--report",
+                                  "r.jsonl", photos.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    // EXIF's size is exiftool's block of the 70000-byte comment.
+    const std::string said = " bytes, more than a JPEG segment holds";
+    EXPECT_TRUE(run.Err.starts_with("bildorax-batch: " + (photos / "Grey.png").string() +
+                                    ": EXIF left out: 70"))
+        << run.Err;
+    EXPECT_TRUE(run.Err.ends_with(said + "\n")) << run.Err;
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_TRUE(Contains(Text(Work() / "r.jsonl"), said + "\",\"source_bytes\""));
+    const fs::path written = Out() / "Grey(New).jpg";
+    EXPECT_EQ(RunProgram({"/usr/bin/exiftool", "-b", "-Description", written.string()}, Work()).Out,
+              text);
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/exiftool", "-s2", "-UserComment", written.string()}, Work()).Out, "");
+}
+
+// A phone's HEIC photo keeps its EXIF (the date taken; orientation 1, for libheif has turned it
+// upright) and XMP in JPEG and PNG, beside its profile.
+TEST_F(BatchCommand, KeepMetadataCarriesTheBlocksOfAHeifPhoto) {
+    const fs::path phone = dir_.path() / "phone";
+    fs::create_directory(phone);
+    fs::copy_file(TestDataPath("heif/kde-orientation6.heic"), phone / "IMG_0001.HEIC");
+    for (const char* format : {"jpeg", "png"})
+        ASSERT_EQ(Batch({"--keep-metadata", "--format", format, "--quiet", phone.string(),
+                         Out().string()})
+                      .ExitCode,
+                  0);
+    for (const char* name : {"IMG_0001(New).jpg", "IMG_0001(New).png"})
+        EXPECT_EQ(RunProgram({"/usr/bin/exiftool", "-s2", "-n", "-EXIF:Orientation",
+                              "-DateTimeOriginal", "-XMPToolkit", (Out() / name).string()},
+                             Work())
+                      .Out,
+                  "Orientation: 1\nDateTimeOriginal: 2025:02:25 10:25:59\n"
+                  "XMPToolkit: System Ceramics SSimpleXmp 2.10.0\n")
+            << name;
+}
+
+// --lossless applies to AVIF as to WebP: every sample comes back as it was.
+TEST_F(BatchCommand, LosslessAvifKeepsEverySample) {
+    const fs::path photos = dir_.path() / "lossless";
+    fs::create_directory(photos);
+    fs::copy_file(TestDataPath("colour/prophoto-png.ref.png"), photos / "a.png");
+    const ProgramRun run =
+        Batch({"--format", "avif", "--lossless", "--quiet", photos.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(PixelBytes(Out() / "a(New).avif"), PixelBytes(photos / "a.png"));
+}
+
+} // namespace
+} // namespace bildorax
