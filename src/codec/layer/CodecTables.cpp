@@ -1,6 +1,7 @@
 #include "codec/layer/CodecTables.h"
 
 #include "codec/layer/AtomicFile.h"
+#include "codec/layer/MemoryBudget.h"
 
 #include <array>
 
@@ -67,6 +68,14 @@ int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, Fo
                     const ImageMetadata* kept) {
     const ImageEncoder* encoder = FindEncoder(tag);
     if (encoder == nullptr)
+        return 0;
+    const std::uint64_t working = std::uint64_t{encoder->WorkingBytesPerPixel} *
+                                  static_cast<std::uint64_t>(width) *
+                                  static_cast<std::uint64_t>(height);
+    const MemoryReservation memory =
+        working == 0 ? MemoryReservation()
+                     : ReserveDecoderMemory(working, stride * static_cast<std::size_t>(height));
+    if (working != 0 && !memory)
         return 0;
     const bool keeping = kept != nullptr && kept->HasBlocks() && encoder->EncodeKeeping != nullptr;
     return WriteFileAtomicallyAt(folder, name, [&](std::FILE* out) {

@@ -45,6 +45,9 @@ struct ImageEncoder {
                          const ImageMetadata& kept) = nullptr;
     // The largest colour profile EncodeKeeping can carry.
     std::size_t MaxProfileBytes = SIZE_MAX;
+    // What the encoder holds while it writes, beside the picture's pixels: the budget counts it
+    // in the image's share, so that several jobs writing at once stay within the total.
+    std::uint32_t WorkingBytesPerPixel = 0;
 };
 
 // The colour the read in progress on this thread lays transparent pixels onto

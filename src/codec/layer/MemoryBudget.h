@@ -45,7 +45,8 @@ inline constexpr std::size_t DefaultImageMemoryLimit = MaxImageBytes + MaxImageB
 void SetImageMemoryLimit(std::size_t bytes);
 std::size_t ImageMemoryLimit();
 
-// What a decoder needs besides the pixels of the pixelBytes-sized image it fills: `working` bytes
+// What a decoder needs besides the pixels of the pixelBytes-sized image it fills, or an encoder
+// besides the pixels it writes: `working` bytes
 // of the budget, or an empty reservation, with the reason noted for ImageFailureReason, when the
 // two together exceed an image's share or the budget refuses it.
 MemoryReservation ReserveDecoderMemory(std::uint64_t working, std::size_t pixelBytes);

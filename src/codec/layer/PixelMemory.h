@@ -21,8 +21,8 @@ PixelBlock TakePixelBlock(std::size_t size);
 // Takes back a block of TakePixelBlock, from any thread; it may serve that thread's next request.
 void GiveBackPixelBlock(PixelBlock block);
 
-// Working memory a writer keeps on its thread from one image to the next, like the pixel
-// buffers' spares: it grows to the largest size asked for and is freed when the thread ends.
+// Working memory of one write, as large as the picture: served like the pixel buffers' blocks
+// (huge pages from their size on), it grows to the largest size asked for and is freed with it.
 class ScratchBlock {
 public:
     ScratchBlock() = default;

@@ -1,8 +1,10 @@
 #include "codec/pixels/ColourProfile.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <lcms2.h>
+#include <md5.h>
 #include <mutex>
 #include <vector>
 
@@ -10,8 +12,11 @@ namespace bildorax {
 namespace {
 
 // Distinct profiles whose transforms are kept; a batch from a few cameras needs a few, and a
-// folder of odd files cannot make the cache grow without bound.
+// folder of odd files cannot make the cache grow without bound. The cache keeps a digest of
+// each profile, not its bytes, and the profiles behind its transforms (whose tables Little CMS
+// holds in some form) together stay within CachedProfileBytes.
 constexpr std::size_t CachedTransforms = 16;
+constexpr std::size_t CachedProfileBytes = MaxColourProfileBytes;
 
 struct ProfileCloser {
     void operator()(void* profile) const { cmsCloseProfile(profile); }
@@ -113,8 +118,25 @@ std::shared_ptr<const ColourTransform> MakeTransform(const MetadataBytes& icc,
     return std::make_shared<LcmsTransform>(transform);
 }
 
+// MD5 of the profile's bytes, with their count: telling profiles apart, not guarding anything.
+struct ProfileKey {
+    std::array<std::uint8_t, MD5_DIGEST_LENGTH> digest{};
+    std::size_t bytes = 0;
+    friend bool operator==(const ProfileKey&, const ProfileKey&) = default;
+};
+
+ProfileKey KeyOf(const MetadataBytes& icc) {
+    ProfileKey key;
+    MD5_CTX md5;
+    MD5Init(&md5);
+    MD5Update(&md5, icc.data(), icc.size());
+    MD5Final(key.digest.data(), &md5);
+    key.bytes = icc.size();
+    return key;
+}
+
 struct CachedTransform {
-    MetadataBytes icc;
+    ProfileKey key;
     ProfiledPixels pixels;
     std::shared_ptr<const ColourTransform> transform; // nullptr: nothing to do for this profile
 };
@@ -123,6 +145,7 @@ struct CachedTransform {
 struct TransformCache {
     std::mutex lock;
     std::vector<CachedTransform> entries;
+    std::size_t profileBytes = 0; // of the entries' profiles together
 };
 
 TransformCache& Cache() {
@@ -137,16 +160,17 @@ void Silent(cmsContext, cmsUInt32Number, const char*) {}
 
 std::shared_ptr<const ColourTransform> TransformToSrgb(const MetadataBytes& icc,
                                                        ProfiledPixels pixels) {
-    if (icc.empty())
+    if (icc.empty() || icc.size() > MaxColourProfileBytes)
         return nullptr;
     static std::once_flag quiet;
     std::call_once(quiet, [] { cmsSetLogErrorHandler(Silent); });
     TransformCache& cache = Cache();
+    const ProfileKey key = KeyOf(icc);
     {
         const std::lock_guard hold(cache.lock);
         const auto hit = std::find_if(cache.entries.begin(), cache.entries.end(),
                                       [&](const CachedTransform& entry) {
-                                          return entry.pixels == pixels && entry.icc == icc;
+                                          return entry.pixels == pixels && entry.key == key;
                                       });
         if (hit != cache.entries.end()) {
             std::rotate(cache.entries.begin(), hit, hit + 1);
@@ -157,15 +181,19 @@ std::shared_ptr<const ColourTransform> TransformToSrgb(const MetadataBytes& icc,
     // cache keeps both until the older drops out.
     std::shared_ptr<const ColourTransform> transform = MakeTransform(icc, pixels);
     const std::lock_guard hold(cache.lock);
-    cache.entries.insert(cache.entries.begin(), CachedTransform{icc, pixels, transform});
-    if (cache.entries.size() > CachedTransforms)
+    cache.entries.insert(cache.entries.begin(), CachedTransform{key, pixels, transform});
+    cache.profileBytes += key.bytes;
+    while (cache.entries.size() > CachedTransforms ||
+           (cache.entries.size() > 1 && cache.profileBytes > CachedProfileBytes)) {
+        cache.profileBytes -= cache.entries.back().key.bytes;
         cache.entries.pop_back();
+    }
     return transform;
 }
 
 bool IsRgbProfile(const MetadataBytes& icc) {
     // The header answers first, so that no image without an RGB profile pays for parsing one.
-    return ColourSpace(icc) == cmsSigRgbData &&
+    return icc.size() <= MaxColourProfileBytes && ColourSpace(icc) == cmsSigRgbData &&
            ProfilePtr(cmsOpenProfileFromMem(icc.data(), static_cast<cmsUInt32Number>(icc.size())));
 }
 

@@ -13,6 +13,10 @@
 
 namespace bildorax {
 
+// A larger profile counts as damaged: the largest real ones (printer profiles with fine tables)
+// stay well below, and a bigger one would cost its size in memory for nothing.
+inline constexpr std::size_t MaxColourProfileBytes = std::size_t{64} << 20;
+
 // What the profile's pixels are, as the read path holds them.
 enum class ProfiledPixels {
     Bgr,        // B,G,R; an RGB profile, or a gray one for pixels whose three channels are equal

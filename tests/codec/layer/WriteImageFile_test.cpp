@@ -2,6 +2,7 @@
 #include "TestFiles.h"
 #include "TestImages.h"
 #include "codec/layer/AtomicFile.h"
+#include "codec/layer/ImageFailure.h"
 
 #include <csignal>
 #include <filesystem>
@@ -313,6 +314,21 @@ TEST_F(WriteImageFileTest, NoImageOrNoPathWritesNothing) {
         EXPECT_EQ(WriteImageFile(live, nullptr, writer.tag, writer.quality), 0) << writer.name;
     }
     EXPECT_TRUE(fs::is_empty(dir.path()));
+}
+
+// An encoder's working memory counts in the image's share beside the pixels: a picture whose
+// pixels fit but which AVIF or lossless WebP could only write with more than an image may take
+// is refused before the encoder starts, and nothing is written.
+TEST(WriterMemory, EncodersWorkingMemoryCountsInTheImagesShare) {
+    const Image image = CreateBlankImage(7000, 7000);
+    ASSERT_NE(image, 0u);
+    TempDir dir;
+    for (const FormatTag tag : {AvifFormatTag, WebpLosslessFormatTag}) {
+        EXPECT_EQ(WriteImageFile(image, dir.file("big").c_str(), tag), 0) << tag;
+        EXPECT_EQ(ImageFailureReason(), MemoryLimitFailure) << tag;
+    }
+    EXPECT_FALSE(fs::exists(dir.file("big")));
+    ReleaseImage(image);
 }
 
 } // namespace

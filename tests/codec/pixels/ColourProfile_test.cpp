@@ -80,5 +80,32 @@ TEST(ColourProfile, TransformsAreMadeOncePerProfile) {
     EXPECT_EQ(TransformToSrgb({adobe.begin(), adobe.begin() + 100}, ProfiledPixels::Bgr), nullptr);
 }
 
+// The profile with `extra` bytes of `fill` after its tags and its header's size saying so.
+std::vector<std::uint8_t> Padded(std::vector<std::uint8_t> icc, std::size_t extra,
+                                 std::uint8_t fill) {
+    icc.resize(icc.size() + extra, fill);
+    for (int i = 0; i < 4; ++i)
+        icc[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(icc.size() >> (24 - 8 * i));
+    return icc;
+}
+
+// A profile over 64 MiB counts as damaged; the cache keeps transforms of profiles that together
+// stay within that, so a few large ones push each other out instead of piling up.
+TEST(ColourProfile, LargeProfilesAreBoundedAndOversizedOnesDamaged) {
+    const std::vector<std::uint8_t> adobe = ReadBytes(TestDataPath("icc/a98.icc"));
+    const std::vector<std::uint8_t> oversized = Padded(adobe, MaxColourProfileBytes, 0);
+    EXPECT_EQ(TransformToSrgb(oversized, ProfiledPixels::Bgr), nullptr);
+    EXPECT_FALSE(IsRgbProfile(oversized));
+
+    const std::vector<std::uint8_t> first = Padded(adobe, 40u << 20, 0);
+    const std::vector<std::uint8_t> second = Padded(adobe, 40u << 20, 1);
+    EXPECT_TRUE(IsRgbProfile(first));
+    const auto kept = TransformToSrgb(first, ProfiledPixels::Bgr);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(TransformToSrgb(first, ProfiledPixels::Bgr), kept);
+    EXPECT_NE(TransformToSrgb(second, ProfiledPixels::Bgr), nullptr);
+    EXPECT_NE(TransformToSrgb(first, ProfiledPixels::Bgr), kept);
+}
+
 } // namespace
 } // namespace bildorax::test

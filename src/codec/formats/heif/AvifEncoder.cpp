@@ -15,6 +15,11 @@ namespace {
 // and speed 6 2.3 s for files 1.5 and 2.3 % smaller; speed 9 takes 0.6 s for files 2.4 % larger.
 constexpr int Speed = 8;
 
+// What libheif and aom hold while they encode, beside the pixels: measured 20 bytes a pixel at 6
+// and 24 MP (4:2:0), 38 for lossless 4:4:4.
+constexpr std::uint32_t WorkingBytesPerPixel = 21;
+constexpr std::uint32_t LosslessWorkingBytesPerPixel = 40;
+
 struct EncoderRelease {
     void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
 };
@@ -117,8 +122,10 @@ int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t widt
 
 // The table refuses a second registration of the same entry point.
 void RegisterAvifEncoder() {
-    RegisterEncoder(ImageEncoder{AvifFormatTag, EncodeLossy});
-    RegisterEncoder(ImageEncoder{AvifLosslessFormatTag, EncodeLossless});
+    RegisterEncoder(
+        ImageEncoder{AvifFormatTag, EncodeLossy, nullptr, SIZE_MAX, WorkingBytesPerPixel});
+    RegisterEncoder(ImageEncoder{AvifLosslessFormatTag, EncodeLossless, nullptr, SIZE_MAX,
+                                 LosslessWorkingBytesPerPixel});
 }
 
 } // namespace bildorax

@@ -1,4 +1,5 @@
 #include "codec/layer/CodecTables.h"
+#include "codec/layer/MemoryBudget.h"
 #include "codec/layer/PixelMemory.h"
 
 #include <algorithm>
@@ -6,7 +7,9 @@
 #include <cstring>
 #include <libdeflate.h>
 #include <memory>
+#include <optional>
 #include <vector>
+#include <zlib.h>
 
 namespace bildorax {
 namespace {
@@ -35,18 +38,15 @@ struct FreeCompressor {
 };
 using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 
-// What a thread keeps for its next PNG: the compressor's tables and the two buffers, which for
-// a photo are as large as its pixels.
-struct PngScratch {
-    Compressor compressors[2];
-    ScratchBlock rows;
-    ScratchBlock compressed;
-};
-thread_local PngScratch scratch;
+// What a thread keeps for its next PNG: the compressor's tables. The two buffers, which for a
+// photo are as large as its pixels, live only while the image is written, counted in its
+// share of the memory budget; kept for the next image they would hold a photo's size on every
+// thread, outside the budget.
+thread_local Compressor compressors[2];
 
 libdeflate_compressor* CompressorFor(int quality) {
     const bool max = quality == PngMaxEffort;
-    Compressor& compressor = scratch.compressors[max ? 1 : 0];
+    Compressor& compressor = compressors[max ? 1 : 0];
     if (!compressor)
         compressor.reset(libdeflate_alloc_compressor(max ? MaxLevel : NormalLevel));
     return compressor.get();
@@ -81,6 +81,15 @@ bool WriteHeader(std::FILE* out, std::int32_t width, std::int32_t height) {
     return std::fwrite(Signature.data(), 1, Signature.size(), out) == Signature.size() &&
            WriteChunk(out, "IHDR", header, sizeof header);
 }
+
+struct PngJob {
+    const std::uint8_t* pixels;
+    std::int32_t width;
+    std::int32_t height;
+    std::size_t stride;
+    int quality;
+    const ImageMetadata* kept; // nullptr: a bare file
+};
 
 // The rows as PNG stores them: a filter byte of None, then the pixels as R,G,B.
 void FilterRows(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
@@ -123,42 +132,112 @@ bool WriteKept(std::FILE* out, const ImageMetadata& kept, libdeflate_compressor*
     return true;
 }
 
-int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-           std::size_t stride, int quality, const ImageMetadata* kept) {
+bool WriteImageData(std::FILE* out, const std::uint8_t* compressed, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += IdatChunkBytes)
+        if (!WriteChunk(out, "IDAT", compressed + at, std::min(IdatChunkBytes, size - at)))
+            return false;
+    return true;
+}
+
+// The whole image through libdeflate: its filtered rows and the compressed stream, counted in
+// the image's share of the memory budget. False, with nothing written, when they do not fit.
+std::optional<bool> EncodeWhole(std::FILE* out, const PngJob& job) {
     const std::size_t rowsSize =
-        (1 + 3 * static_cast<std::size_t>(width)) * static_cast<std::size_t>(height);
-    libdeflate_compressor* compressor = CompressorFor(quality);
+        (1 + 3 * static_cast<std::size_t>(job.width)) * static_cast<std::size_t>(job.height);
+    libdeflate_compressor* compressor = CompressorFor(job.quality);
     if (compressor == nullptr)
-        return 0;
+        return false;
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rowsSize);
-    std::uint8_t* rows = scratch.rows.Reserve(rowsSize);
-    std::uint8_t* compressed = scratch.compressed.Reserve(bound);
+    const MemoryReservation memory =
+        ReserveDecoderMemory(rowsSize + bound, job.stride * static_cast<std::size_t>(job.height));
+    if (!memory)
+        return std::nullopt;
+    ScratchBlock rowsBlock;
+    ScratchBlock compressedBlock;
+    std::uint8_t* rows = rowsBlock.Reserve(rowsSize);
+    std::uint8_t* compressed = compressedBlock.Reserve(bound);
     if (rows == nullptr || compressed == nullptr)
-        return 0;
-    FilterRows(pixels, width, height, stride, rows);
+        return false;
+    FilterRows(job.pixels, job.width, job.height, job.stride, rows);
     // At its levels from 8 on libdeflate's zlib header says maximum compression (FLEVEL 3).
     const std::size_t size =
         libdeflate_zlib_compress(compressor, rows, rowsSize, compressed, bound);
-    if (size == 0 || !WriteHeader(out, width, height) ||
-        (kept != nullptr && !WriteKept(out, *kept, compressor)))
-        return 0;
-    for (std::size_t at = 0; at < size; at += IdatChunkBytes)
-        if (!WriteChunk(out, "IDAT", compressed + at, std::min(IdatChunkBytes, size - at)))
-            return 0;
+    return size != 0 && WriteHeader(out, job.width, job.height) &&
+           (job.kept == nullptr || WriteKept(out, *job.kept, compressor)) &&
+           WriteImageData(out, compressed, size);
+}
+
+struct DeflateEnd {
+    void operator()(z_stream* stream) const { deflateEnd(stream); }
+};
+
+// A picture whose whole-image buffers would not fit its share (the largest the layer holds)
+// goes through zlib's stream instead, a slice of a row at a time: slower and its own bytes, but
+// within a few hundred kilobytes.
+bool EncodeStreamed(std::FILE* out, const PngJob& job) {
+    libdeflate_compressor* compressor = CompressorFor(job.quality);
+    z_stream stream{};
+    if (compressor == nullptr ||
+        deflateInit(&stream, job.quality == PngMaxEffort ? Z_BEST_COMPRESSION
+                                                         : Z_DEFAULT_COMPRESSION) != Z_OK)
+        return false;
+    const std::unique_ptr<z_stream, DeflateEnd> end(&stream);
+    if (!WriteHeader(out, job.width, job.height) ||
+        (job.kept != nullptr && !WriteKept(out, *job.kept, compressor)))
+        return false;
+    std::vector<std::uint8_t> input(3 * 16384);
+    std::vector<std::uint8_t> output(IdatChunkBytes);
+    std::size_t filled = 0;
+    const auto feed = [&](int flush) {
+        stream.next_in = input.data();
+        stream.avail_in = static_cast<uInt>(filled);
+        filled = 0;
+        do {
+            stream.next_out = output.data();
+            stream.avail_out = static_cast<uInt>(output.size());
+            if (deflate(&stream, flush) == Z_STREAM_ERROR)
+                return false;
+            const std::size_t made = output.size() - stream.avail_out;
+            if (made != 0 && !WriteChunk(out, "IDAT", output.data(), made))
+                return false;
+        } while (stream.avail_out == 0);
+        return true;
+    };
+    for (std::int32_t y = 0; y < job.height; ++y) {
+        const std::uint8_t* from = job.pixels + static_cast<std::size_t>(y) * job.stride;
+        // A row's filter byte, then its pixels as R,G,B; the buffer goes to zlib when full.
+        if (filled == input.size() && !feed(Z_NO_FLUSH))
+            return false;
+        input[filled++] = FilterNone;
+        for (std::int32_t x = 0; x < job.width; ++x, from += 3) {
+            if (filled + 3 > input.size() && !feed(Z_NO_FLUSH))
+                return false;
+            input[filled++] = from[2];
+            input[filled++] = from[1];
+            input[filled++] = from[0];
+        }
+    }
+    return feed(Z_FINISH);
+}
+
+int Encode(std::FILE* out, const PngJob& job) {
+    std::optional<bool> whole = EncodeWhole(out, job);
+    if (!whole)
+        whole = EncodeStreamed(out, job);
     // libdeflate takes a null buffer as a request for the initial CRC, not as empty data.
     static constexpr std::uint8_t nothing[1] = {};
-    return WriteChunk(out, "IEND", nothing, 0) ? 1 : 0;
+    return *whole && WriteChunk(out, "IEND", nothing, 0) ? 1 : 0;
 }
 
 int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
               std::size_t stride, int quality) {
-    return Encode(out, pixels, width, height, stride, quality, nullptr);
+    return Encode(out, PngJob{pixels, width, height, stride, quality, nullptr});
 }
 
 int EncodePngKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
                      std::int32_t height, std::size_t stride, int quality,
                      const ImageMetadata& kept) {
-    return Encode(out, pixels, width, height, stride, quality, &kept);
+    return Encode(out, PngJob{pixels, width, height, stride, quality, &kept});
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "codec/metadata/ExifBlock.h"
 #include "codec/metadata/ImageMetadata.h"
 #include "codec/pixels/AlphaBlend.h"
+#include "codec/pixels/ColourProfile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,6 +30,7 @@ struct DecoderDelete {
 // What Decode needs of the first frame: its coded bytes (within `file`), and where it lies on
 // the canvas, which may be larger for an animation.
 struct WebpState {
+    MemoryReservation fileMemory; // for `file`, held beside the image's pixels
     std::vector<std::uint8_t> file;
     std::unique_ptr<WebPDemuxer, DemuxDelete> demux;
     const std::uint8_t* frame = nullptr;
@@ -45,10 +48,45 @@ struct WebpState {
 
 thread_local std::unique_ptr<WebpState> state;
 
-bool StartsWithWebpHeader(std::FILE* file) {
+// The bytes the RIFF header says the file has (its size field and the 8 bytes before it), or 0
+// when it is no WebP file.
+std::uint64_t DeclaredBytes(std::FILE* file) {
     unsigned char head[HeaderBytes];
-    return std::fread(head, 1, sizeof head, file) == sizeof head &&
-           std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBP", 4) == 0;
+    if (std::fread(head, 1, sizeof head, file) != sizeof head ||
+        std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WEBP", 4) != 0)
+        return 0;
+    return 8 + (std::uint64_t{head[4]} | std::uint64_t{head[5]} << 8 |
+                std::uint64_t{head[6]} << 16 | std::uint64_t{head[7]} << 24);
+}
+
+// The canvas size at the file's start: in an extended file's VP8X chunk (whose other chunks,
+// a large profile among them, may come before the image data), else in the one image's header.
+PictureSize CanvasSize(const std::vector<std::uint8_t>& start) {
+    if (start.size() >= 30 && std::memcmp(start.data() + 12, "VP8X", 4) == 0) {
+        const auto side = [&](std::size_t at) {
+            return 1 +
+                   static_cast<std::int32_t>(start[at] | start[at + 1] << 8 | start[at + 2] << 16);
+        };
+        return {side(24), side(27)};
+    }
+    WebPBitstreamFeatures features{};
+    if (WebPGetFeatures(start.data(), start.size(), &features) != VP8_STATUS_OK)
+        return {};
+    return {features.width, features.height};
+}
+
+// The copy of the file the decoder works from is counted beside the pixels: the canvas size is
+// read from the file's start first. Bytes after the RIFF size are never read.
+bool ReadFile(std::FILE* file, std::uint64_t declared, WebpState& s) {
+    std::rewind(file);
+    const PictureSize canvas = CanvasSize(ReadUpTo(file, std::min<std::uint64_t>(declared, 64)));
+    if (!ImageSizeAllowed(canvas.Width, canvas.Height) ||
+        !(s.fileMemory =
+              ReserveDecoderMemory(declared, PixelBufferBytes(canvas.Width, canvas.Height))))
+        return false;
+    std::rewind(file);
+    s.file = ReadUpTo(file, declared);
+    return true;
 }
 
 // The first frame (the image itself when the file is not animated) as far as the file holds
@@ -105,15 +143,11 @@ void Release() {
 
 int Probe(std::FILE* file, const char*) {
     Release();
-    if (!StartsWithWebpHeader(file))
+    const std::uint64_t declared = DeclaredBytes(file);
+    if (declared == 0)
         return 0;
     std::unique_ptr<WebpState> s(new (std::nothrow) WebpState);
-    if (!s)
-        return 0;
-    std::rewind(file);
-    // The RIFF size field is 32 bits; no image the layer can hold needs more than its pixels.
-    s->file = ReadUpTo(file, MaxImageBytes);
-    if (!FindFirstFrame(*s) || !ReserveAlphaFrame(*s))
+    if (!s || !ReadFile(file, declared, *s) || !FindFirstFrame(*s) || !ReserveAlphaFrame(*s))
         return 0;
     state = std::move(s);
     return 1;
@@ -164,12 +198,15 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
     Release();
 }
 
-// The payload of the file's first chunk named `fourcc`, empty when there is none.
-MetadataBytes Chunk(const char* fourcc) {
+// The payload of the file's first chunk named `fourcc`, empty when there is none or it is
+// larger than `limit`.
+MetadataBytes Chunk(const char* fourcc, std::size_t limit = SIZE_MAX) {
     WebPChunkIterator chunk{};
     if (!state || WebPDemuxGetChunk(state->demux.get(), fourcc, 1, &chunk) == 0)
         return {};
-    MetadataBytes bytes(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
+    MetadataBytes bytes;
+    if (chunk.chunk.size <= limit)
+        bytes.assign(chunk.chunk.bytes, chunk.chunk.bytes + chunk.chunk.size);
     WebPDemuxReleaseChunkIterator(&chunk);
     return bytes;
 }
@@ -177,7 +214,7 @@ MetadataBytes Chunk(const char* fourcc) {
 // The EXIF chunk holds the block from its byte order mark on; some writers put JPEG's
 // "Exif\0\0" before it.
 void Describe(ImageMetadata& found) {
-    found.Icc = Chunk("ICCP");
+    found.Icc = Chunk("ICCP", MaxColourProfileBytes);
     found.Exif = Chunk("EXIF");
     found.Xmp = Chunk("XMP ");
     constexpr std::uint8_t ExifHeader[] = {'E', 'x', 'i', 'f', 0, 0};

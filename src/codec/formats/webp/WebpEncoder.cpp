@@ -16,6 +16,10 @@ constexpr int LossyMethod = 2;
 // Lossless effort from 0 to 9. Effort 0 takes a third of the time of effort 1 for files 7 %
 // larger, and its files are still about half the size of our PNGs.
 constexpr int LosslessEffort = 0;
+// What libwebp holds while it encodes, beside the pixels: measured 1.5 bytes a pixel lossy and
+// 21 lossless at 6 and 24 MP.
+constexpr std::uint32_t LossyWorkingBytesPerPixel = 2;
+constexpr std::uint32_t LosslessWorkingBytesPerPixel = 22;
 
 int WriteToFile(const std::uint8_t* data, std::size_t size, const WebPPicture* picture) {
     return std::fwrite(data, 1, size, static_cast<std::FILE*>(picture->custom_ptr)) == size;
@@ -78,8 +82,10 @@ int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t widt
 
 // The table refuses a second registration of the same entry points.
 void RegisterWebpEncoder() {
-    RegisterEncoder(ImageEncoder{WebpFormatTag, EncodeLossy});
-    RegisterEncoder(ImageEncoder{WebpLosslessFormatTag, EncodeLossless});
+    RegisterEncoder(
+        ImageEncoder{WebpFormatTag, EncodeLossy, nullptr, SIZE_MAX, LossyWorkingBytesPerPixel});
+    RegisterEncoder(ImageEncoder{WebpLosslessFormatTag, EncodeLossless, nullptr, SIZE_MAX,
+                                 LosslessWorkingBytesPerPixel});
 }
 
 } // namespace bildorax

@@ -2,6 +2,10 @@
 // against dwebp and Pillow in ReaderReferences_test.cpp.
 
 #include "DecoderFixtures.h"
+#include "codec/layer/ImageFailure.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace bildorax::test {
 namespace {
@@ -51,6 +55,36 @@ TEST_F(WebpDecoderTest, FilesWithoutAFrameFail) {
         SCOPED_TRACE(length);
         EXPECT_EQ(Read({bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)}), 0u);
     }
+}
+
+// A file of `bytes`, then a hole up to `size` bytes.
+std::string WriteHoled(const TempDir& dir, const char* name, const std::vector<std::uint8_t>& bytes,
+                       std::uint64_t size) {
+    const std::string path = dir.file(name);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    EXPECT_EQ(ftruncate(fd, static_cast<off_t>(size)), 0);
+    close(fd);
+    return path;
+}
+
+// The reader copies only what the RIFF header says the file holds, counted in the image's share
+// beside the pixels: padding after it is never read, and a file that says it holds more than an
+// image may take is refused before anything is copied.
+TEST_F(WebpDecoderTest, TheCopyIsTheDeclaredFileCountedInTheImagesShare) {
+    std::vector<std::uint8_t> bytes = ReadBytes(TestDataPath("webp/libwebp-test.webp"));
+    TempDir dir;
+    const Image padded =
+        ReadImageFile(WriteHoled(dir, "padded.webp", bytes, MaxImageBytes + 4096).c_str());
+    ASSERT_NE(padded, 0u);
+    EXPECT_EQ(PixelsOf(padded), PixelsOf(Read(bytes)));
+
+    const std::uint32_t declared = MaxImageBytes - 8;
+    for (int i = 0; i < 4; ++i)
+        bytes[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(declared >> (8 * i));
+    EXPECT_EQ(ReadImageFile(WriteHoled(dir, "declared.webp", bytes, MaxImageBytes).c_str()), 0u);
+    EXPECT_EQ(ImageFailureReason(), MemoryLimitFailure);
 }
 
 } // namespace
