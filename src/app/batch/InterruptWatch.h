@@ -13,12 +13,14 @@ namespace bildorax {
 
 // While it lives, the two signals are turned into RunToken::Cancel. The handler only writes a
 // byte to a pipe (async-signal-safe); a thread of its own reads it and cancels. One at a time.
-// When the watch is still alive a grace period after the signal (an image in work is huge, or a
-// worker hangs in a system call on a dead network share), `giveUp` runs on the watch's thread; it
-// is meant to end the process.
+// When the watch is still alive a grace period after the signal (an image in work is huge, an
+// encoder that cannot be stopped midway is at work, or a worker hangs in a system call on a dead
+// network share), `giveUp` runs on the watch's thread; it is meant to end the process. Half a
+// second, since ending a process whose encoders hold gigabytes takes the system a few hundred
+// milliseconds more, and the whole must stay within a second.
 class InterruptWatch {
 public:
-    static constexpr int GraceMilliseconds = 1000;
+    static constexpr int GraceMilliseconds = 500;
 
     InterruptWatch(RunToken& flag, std::function<void()> giveUp);
     ~InterruptWatch();

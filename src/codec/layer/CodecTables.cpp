@@ -1,9 +1,11 @@
 #include "codec/layer/CodecTables.h"
 
 #include "codec/layer/AtomicFile.h"
+#include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
 
 #include <array>
+#include <string>
 
 namespace bildorax {
 namespace {
@@ -69,6 +71,12 @@ int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, Fo
     const ImageEncoder* encoder = FindEncoder(tag);
     if (encoder == nullptr)
         return 0;
+    if (width > encoder->MaxSide || height > encoder->MaxSide) {
+        NoteImageFailure("larger than the output format holds: " + std::to_string(width) + " x " +
+                         std::to_string(height) + " pixels, at most " +
+                         std::to_string(encoder->MaxSide) + " a side");
+        return 0;
+    }
     const std::uint64_t working = std::uint64_t{encoder->WorkingBytesPerPixel} *
                                   static_cast<std::uint64_t>(width) *
                                   static_cast<std::uint64_t>(height);

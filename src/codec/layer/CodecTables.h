@@ -48,6 +48,8 @@ struct ImageEncoder {
     // What the encoder holds while it writes, beside the picture's pixels: the budget counts it
     // in the image's share, so that several jobs writing at once stay within the total.
     std::uint32_t WorkingBytesPerPixel = 0;
+    // The longest side the format holds.
+    std::int32_t MaxSide = INT32_MAX;
 };
 
 // The colour the read in progress on this thread lays transparent pixels onto

@@ -287,16 +287,30 @@ TEST_F(WriteImageFileTest, LevelSetsWebpAndAvifQuality) {
     }
 }
 
-// WebP cannot hold a side beyond 16383 pixels: such an image fails and leaves no file.
-TEST_F(WriteImageFileTest, WebpRefusesSidesBeyondItsFormat) {
+// A format's longest side (WebP 16383, JPEG 65500, AVIF 65536): a larger image fails with the
+// reason, before any encoder starts, and leaves no file.
+TEST_F(WriteImageFileTest, FormatsRefuseSidesBeyondWhatTheyHold) {
     TempDir dir;
-    for (const ImageSize size : {ImageSize{16384, 1}, ImageSize{1, 16384}}) {
-        const Image image = CreateBlankImage(size.width, size.height);
-        ASSERT_NE(image, 0u);
-        EXPECT_EQ(WriteImageFile(image, dir.file("out.webp").c_str(), WebpFormatTag), 0);
-        EXPECT_EQ(WriteImageFile(image, dir.file("out.webp").c_str(), WebpLosslessFormatTag), 0);
-        EXPECT_TRUE(fs::is_empty(dir.path())) << NameOf(size);
-    }
+    const struct {
+        FormatTag tag;
+        std::int32_t most;
+    } limits[] = {{WebpFormatTag, 16383},
+                  {WebpLosslessFormatTag, 16383},
+                  {JpegFormatTag, 65500},
+                  {AvifFormatTag, 65536}};
+    for (const auto& limit : limits)
+        for (const ImageSize size : {ImageSize{limit.most + 1, 1}, ImageSize{1, limit.most + 1}}) {
+            const Image image = CreateBlankImage(size.width, size.height);
+            ASSERT_NE(image, 0u);
+            EXPECT_EQ(WriteImageFile(image, dir.file("out").c_str(), limit.tag), 0);
+            EXPECT_EQ(ImageFailureReason(),
+                      "larger than the output format holds: " + std::to_string(size.width) + " x " +
+                          std::to_string(size.height) + " pixels, at most " +
+                          std::to_string(limit.most) + " a side")
+                << NameOf(size);
+            EXPECT_TRUE(fs::is_empty(dir.path())) << NameOf(size);
+            ReleaseImage(image);
+        }
 }
 
 TEST_F(WriteImageFileTest, NoImageOrNoPathWritesNothing) {

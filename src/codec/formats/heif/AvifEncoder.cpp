@@ -19,6 +19,8 @@ constexpr int Speed = 8;
 // and 24 MP (4:2:0), 38 for lossless 4:4:4.
 constexpr std::uint32_t WorkingBytesPerPixel = 21;
 constexpr std::uint32_t LosslessWorkingBytesPerPixel = 40;
+// AV1 codes a frame's sides in 16 bits.
+constexpr std::int32_t MaxSide = 65536;
 
 struct EncoderRelease {
     void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
@@ -123,9 +125,9 @@ int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t widt
 // The table refuses a second registration of the same entry point.
 void RegisterAvifEncoder() {
     RegisterEncoder(
-        ImageEncoder{AvifFormatTag, EncodeLossy, nullptr, SIZE_MAX, WorkingBytesPerPixel});
+        ImageEncoder{AvifFormatTag, EncodeLossy, nullptr, SIZE_MAX, WorkingBytesPerPixel, MaxSide});
     RegisterEncoder(ImageEncoder{AvifLosslessFormatTag, EncodeLossless, nullptr, SIZE_MAX,
-                                 LosslessWorkingBytesPerPixel});
+                                 LosslessWorkingBytesPerPixel, MaxSide});
 }
 
 } // namespace bildorax

@@ -186,7 +186,8 @@ int EncodeJpegKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t w
 
 // The table refuses a second registration of the same entry point.
 void RegisterJpegEncoder() {
-    RegisterEncoder(ImageEncoder{JpegFormatTag, EncodeJpeg, EncodeJpegKeeping, MaxProfileBytes});
+    RegisterEncoder(ImageEncoder{JpegFormatTag, EncodeJpeg, EncodeJpegKeeping, MaxProfileBytes, 0,
+                                 JPEG_MAX_DIMENSION});
 }
 
 } // namespace bildorax

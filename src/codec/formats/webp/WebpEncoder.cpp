@@ -42,7 +42,7 @@ private:
 int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
            std::size_t stride, const WebPConfig& config) {
     Picture holder;
-    if (!holder || width > WEBP_MAX_DIMENSION || height > WEBP_MAX_DIMENSION)
+    if (!holder)
         return 0;
     WebPPicture& picture = holder.picture;
     picture.width = width;
@@ -82,10 +82,10 @@ int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t widt
 
 // The table refuses a second registration of the same entry points.
 void RegisterWebpEncoder() {
-    RegisterEncoder(
-        ImageEncoder{WebpFormatTag, EncodeLossy, nullptr, SIZE_MAX, LossyWorkingBytesPerPixel});
+    RegisterEncoder(ImageEncoder{WebpFormatTag, EncodeLossy, nullptr, SIZE_MAX,
+                                 LossyWorkingBytesPerPixel, WEBP_MAX_DIMENSION});
     RegisterEncoder(ImageEncoder{WebpLosslessFormatTag, EncodeLossless, nullptr, SIZE_MAX,
-                                 LosslessWorkingBytesPerPixel});
+                                 LosslessWorkingBytesPerPixel, WEBP_MAX_DIMENSION});
 }
 
 } // namespace bildorax
