@@ -3,6 +3,7 @@
 #include "TestImages.h"
 #include "codec/layer/AtomicFile.h"
 #include "codec/layer/ImageFailure.h"
+#include "codec/layer/MemoryBudget.h"
 
 #include <csignal>
 #include <filesystem>
@@ -334,7 +335,8 @@ TEST_F(WriteImageFileTest, NoImageOrNoPathWritesNothing) {
 // pixels fit but which AVIF or lossless WebP could only write with more than an image may take
 // is refused before the encoder starts, and nothing is written.
 TEST(WriterMemory, EncodersWorkingMemoryCountsInTheImagesShare) {
-    const Image image = CreateBlankImage(7000, 7000);
+    SetImageMemoryLimit(std::size_t{256} << 20);
+    const Image image = CreateBlankImage(4000, 4000);
     ASSERT_NE(image, 0u);
     TempDir dir;
     for (const FormatTag tag : {AvifFormatTag, WebpLosslessFormatTag}) {
@@ -343,6 +345,7 @@ TEST(WriterMemory, EncodersWorkingMemoryCountsInTheImagesShare) {
     }
     EXPECT_FALSE(fs::exists(dir.file("big")));
     ReleaseImage(image);
+    SetImageMemoryLimit(DefaultImageMemoryLimit);
 }
 
 } // namespace
