@@ -44,6 +44,8 @@ How a reference is made, by the method the table names (the decoders come from
   avifdec      avifdec FILE OUT.png; pngtopnm  (libavif's tool: the stored picture, without
                rotation, mirroring or crop; the first frame of a sequence; alpha dropped)
   dwebp        dwebp -ppm FILE  (libwebp's tool; alpha dropped, colours as stored)
+  dcraw_emu    dcraw_emu -w -o 1 -t 0 FILE  (LibRaw's tool, the camera RAW reader's full mode:
+               camera white balance, sRGB, 8 bits, the library's default quality, as stored)
   pillow       Pillow's first frame of a WebP animation (libwebp's animation decoder: the frame
                on a transparent black canvas), alpha dropped
   pillow-upright
@@ -272,6 +274,10 @@ def dwebp(path):
         return pnm_to_bgr(out.read_bytes())
 
 
+def dcraw_emu(path):
+    return pnm_to_bgr(run("dcraw_emu", "-w", "-o", "1", "-t", "0", "-Z", "-", path))
+
+
 def pillow_bgr(image):
     rgb = image.convert("RGBA").tobytes()
     bgr = bytearray(3 * image.width * image.height)
@@ -306,6 +312,7 @@ DECODERS = {
     "heif-convert-without-icc": heif_convert_without_icc,
     "avifdec": avifdec,
     "dwebp": dwebp,
+    "dcraw_emu": dcraw_emu,
     "pillow": pillow,
     "pillow-upright": pillow_upright,
 }

@@ -120,10 +120,6 @@
         <translation> (übersprungen)</translation>
     </message>
     <message>
-        <source>all, bmp, jpeg, png, tiff, tga, heif, avif or webp</source>
-        <translation>all, bmp, jpeg, png, tiff, tga, heif, avif oder webp</translation>
-    </message>
-    <message>
         <source>keep, bmp, jpeg, png, webp or avif</source>
         <translation>keep, bmp, jpeg, png, webp oder avif</translation>
     </message>
@@ -173,10 +169,6 @@ gescheitert, 2 falscher Aufruf, 130 unterbrochen.
 Strg-C hält nach den Bildern in Arbeit an, binnen einer Sekunde; keine halbe
 Datei bleibt zurück.
 </translation>
-    </message>
-    <message>
-        <source>files searched for (default all); heif also finds .heic and .hif files</source>
-        <translation>gesuchte Dateien (Vorgabe all); heif findet auch .heic- und .hif-Dateien</translation>
     </message>
     <message>
         <source>FILE</source>
@@ -754,6 +746,22 @@ AVIF.
     <message>
         <source>an image file</source>
         <translation>eine Bilddatei</translation>
+    </message>
+    <message>
+        <source>all, bmp, jpeg, png, tiff, tga, heif, avif, webp or raw</source>
+        <translation>all, bmp, jpeg, png, tiff, tga, heif, avif, webp oder raw</translation>
+    </message>
+    <message>
+        <source>full, preview or auto</source>
+        <translation>full, preview oder auto</translation>
+    </message>
+    <message>
+        <source>files searched for (default all); heif also finds .heic and .hif files, raw the camera RAW files (.dng, .cr2, .cr3, .nef, .arw, .raf, .orf, .rw2 and others)</source>
+        <translation>gesuchte Dateien (Vorgabe all); heif findet auch .heic- und .hif-Dateien, raw die Kamera-RAW-Dateien (.dng, .cr2, .cr3, .nef, .arw, .raf, .orf, .rw2 und weitere)</translation>
+    </message>
+    <message>
+        <source>camera RAW files: full demosaics the sensor data (camera white balance, sRGB, turned upright), preview takes the largest JPEG preview the camera embedded (faster, often smaller), auto (default) the preview when it is at least as large as the output, else full; a file without a preview gives full</source>
+        <translation>Kamera-RAW-Dateien: full entwickelt die Sensordaten (Weißabgleich der Kamera, sRGB, aufrecht gedreht), preview nimmt die größte von der Kamera eingebettete JPEG-Vorschau (schneller, oft kleiner), auto (Vorgabe) die Vorschau, wenn sie mindestens so groß wie die Ausgabe ist, sonst full; eine Datei ohne Vorschau ergibt full</translation>
     </message>
 </context>
 </TS>

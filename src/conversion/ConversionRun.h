@@ -91,7 +91,8 @@ struct ConversionSettings {
     // JPEG files decoded at a reduced scale where the resize allows it: faster, pixels differ
     // slightly from the exact path
     bool FastShrink = false;
-    bool PngEffortMax = false; // PNG files compressed hardest, for archives
+    bool PngEffortMax = false;       // PNG files compressed hardest, for archives
+    RawPixels Raw = RawPixels::Auto; // which pixels a camera RAW file gives
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";

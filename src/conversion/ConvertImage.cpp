@@ -104,6 +104,7 @@ void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
         options.ShrinkTarget = [&](PictureSize shown) { return LoadSize(settings, shown, target); };
     options.ToSrgb = true;
     options.Background = settings.Background;
+    options.Raw = settings.Raw;
     const FormatTag tag = TagOf(image.Writer, settings.Lossless);
     options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
     options.MaxKeptProfileBytes = WriterProfileLimit(tag);

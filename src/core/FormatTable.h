@@ -19,11 +19,13 @@ enum FormatNumber : int {
     TgaFormat = 4,
     HeifFormat = 5,
     AvifFormat = 6,
-    WebpFormat = 7
+    WebpFormat = 7,
+    RawFormat = 8
 };
 
-inline constexpr int FormatCount = 8;
-inline constexpr int ExtensionSlots = 3;
+inline constexpr int FormatCount = 9;
+// Camera RAW files come under two dozen names.
+inline constexpr int ExtensionSlots = 24;
 inline constexpr std::uint32_t CanLoad = 1;
 inline constexpr std::uint32_t CanSave = 2;
 // The format is one of the window's: the window offers only these five, with the texts and

@@ -16,7 +16,7 @@ struct FormatRow {
     std::uint32_t capabilities;
 };
 
-TEST(FormatTable, HoldsTheEightFormatsInTheirFixedOrder) {
+TEST(FormatTable, HoldsEveryFormatInItsFixedOrder) {
     const FormatRow expected[FormatCount] = {
         {{"bmp"}, "Windows Bitmap (*.bmp)", CanLoad | CanSave | InWindow},
         {{"jpg", "jpeg"}, "JPEG (*.jpg, *.jpeg)", CanLoad | CanSave | InWindow},
@@ -26,6 +26,10 @@ TEST(FormatTable, HoldsTheEightFormatsInTheirFixedOrder) {
         {{"heic", "heif", "hif"}, "HEIF/HEIC (*.heic, *.heif, *.hif)", CanLoad},
         {{"avif"}, "AVIF (*.avif)", CanLoad | CanSave},
         {{"webp"}, "WebP (*.webp)", CanLoad | CanSave},
+        {{"raw", "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf",
+          "rw2", "pef", "srw", "x3f", "3fr", "iiq", "erf", "mrw", "rwl", "kdc", "dcr", "mos"},
+         "Camera RAW (*.raw, *.dng, *.cr2, *.cr3, *.nef, *.arw, *.raf, *.orf, *.rw2, ...)",
+         CanLoad},
     };
     const FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     for (int row = 0; row < FormatCount; ++row) {
@@ -60,7 +64,7 @@ TEST(FormatTable, ExtensionsAreDistinctLowerCaseAndWithoutDot) {
             EXPECT_EQ(LowerCase(extension), extension);
             EXPECT_EQ(extension.find('.'), std::string_view::npos);
         }
-    EXPECT_EQ(seen.size(), 12u);
+    EXPECT_EQ(seen.size(), 36u);
 }
 
 TEST(FormatTable, SourceComboListsEveryFormatThenAllAndSelectsAll) {

@@ -23,7 +23,7 @@ std::string Entry(OptionState& state, const BatchOption& option, const ComboName
 std::string Type(OptionState& state, const BatchOption& option, std::string_view value) {
     state.SearchChosen = true;
     return Entry(state, option, TypeNames,
-                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif or webp"), value,
+                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif, webp or raw"), value,
                  state.Options.Search.TypeIndex);
 }
 
@@ -67,6 +67,20 @@ std::string PngEffort(OptionState& state, const BatchOption& option, std::string
         return Invalid(option.Long, value, BatchText::tr("normal or max"));
     state.Options.Conversion.PngEffortMax = effort == "max";
     return {};
+}
+
+std::string RawMode(OptionState& state, const BatchOption& option, std::string_view value) {
+    static constexpr std::array<std::pair<std::string_view, RawPixels>, 3> modes{{
+        {"auto", RawPixels::Auto},
+        {"full", RawPixels::Full},
+        {"preview", RawPixels::Preview},
+    }};
+    for (const auto& [name, mode] : modes)
+        if (LowerCase(value) == name) {
+            state.Options.Conversion.Raw = mode;
+            return {};
+        }
+    return Invalid(option.Long, value, BatchText::tr("full, preview or auto"));
 }
 
 std::string Naming(OptionState& state, const BatchOption& option, std::string_view value) {

@@ -23,6 +23,7 @@ std::string Format(OptionState& state, const BatchOption& option, std::string_vi
 std::string QualityOrLevel(OptionState& state, const BatchOption& option, std::string_view value);
 std::string Subsampling(OptionState& state, const BatchOption& option, std::string_view value);
 std::string PngEffort(OptionState& state, const BatchOption& option, std::string_view value);
+std::string RawMode(OptionState& state, const BatchOption& option, std::string_view value);
 std::string Naming(OptionState& state, const BatchOption& option, std::string_view value);
 std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value);
 // "none": no error log.

@@ -92,10 +92,21 @@ using enum Completion;
 // man pages and the recipes' keys follow by themselves.
 constexpr std::array Options{
     BatchOption{
-        "--type", 0, "all|bmp|jpeg|png|tiff|tga|heif|avif|webp",
+        "--type", 0, "all|bmp|jpeg|png|tiff|tga|heif|avif|webp|raw",
         QT_TRANSLATE_NOOP("BatchText",
-                          "files searched for (default all); heif also finds .heic and .hif files"),
+                          "files searched for (default all); heif also finds .heic and .hif files, "
+                          "raw the camera RAW files (.dng, .cr2, .cr3, .nef, .arw, .raf, .orf, "
+                          ".rw2 and others)"),
         Images, Words, Type},
+    BatchOption{
+        "--raw", 0, "full|preview|auto",
+        QT_TRANSLATE_NOOP(
+            "BatchText",
+            "camera RAW files: full demosaics the sensor data (camera white balance, sRGB, "
+            "turned upright), preview takes the largest JPEG preview the camera embedded (faster, "
+            "often smaller), auto (default) the preview when it is at least as large as the "
+            "output, else full; a file without a preview gives full"),
+        Images, Words, RawMode},
     BatchOption{"--no-subfolders", 0, nullptr,
                 QT_TRANSLATE_NOOP(
                     "BatchText", "search only each SOURCE folder itself, not the folders below it"),

@@ -56,6 +56,8 @@ struct ImageEncoder {
 // (ReadOptions::Background, through BlendOntoBackground), or nullptr: alpha is dropped and the
 // stored colours kept. Readers ask for it from Probe on.
 const Colour* ReadingBackground();
+// ReadOptions::Raw of the read in progress on this thread.
+RawPixels ReadingRawPixels();
 
 inline constexpr int CodecTableCapacity = 100;
 
@@ -81,6 +83,7 @@ void RegisterJpegDecoder();
 void RegisterJpegEncoder();
 void RegisterPngDecoder();
 void RegisterPngEncoder();
+void RegisterRawDecoder();
 void RegisterTiffDecoder();
 void RegisterTgaDecoder();
 void RegisterHeifDecoder();

@@ -89,6 +89,12 @@ struct PicturePoint {
 // difference goes to the right or the bottom.
 PicturePoint PlaceByGravity(PictureSize outer, PictureSize inner, Gravity gravity);
 
+// Which pixels a camera RAW file gives: its demosaiced sensor data, its largest embedded JPEG
+// preview, or the preview when it is at least as large as the picture is resized to (or, with
+// no resize, as the demosaiced picture) and the demosaiced data otherwise. A file without a
+// usable preview gives its demosaiced data.
+enum class RawPixels { Auto, Full, Preview };
+
 // What the read path does to a photo, and what the caller does with it right after reading, so
 // that a reader can save work; the conversion run chooses it per image. The defaults read the
 // pixels at the size and in the order the file stores them.
@@ -115,6 +121,7 @@ struct ReadOptions {
     // The largest profile the writer can carry (WriterProfileLimit): a larger one is applied
     // as without KeepMetadata, so that the pixels never stay in a profile the file lacks.
     std::size_t MaxKeptProfileBytes = SIZE_MAX;
+    RawPixels Raw = RawPixels::Auto;
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});

@@ -11,6 +11,8 @@ void InitImageLayer() {
     RegisterJpegEncoder();
     RegisterPngDecoder();
     RegisterPngEncoder();
+    // Before TIFF: DNG, NEF, CR2, ARW and others are TIFF files that LibRaw tells apart.
+    RegisterRawDecoder();
     RegisterTiffDecoder();
     RegisterHeifDecoder();
     RegisterWebpDecoder();

@@ -23,19 +23,24 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
 thread_local const Colour* background = nullptr;
+thread_local RawPixels rawPixels = RawPixels::Auto;
 
 // Makes the options' background the one the readers see, for as long as the read lasts.
 class BackgroundForRead {
 public:
     explicit BackgroundForRead(const ReadOptions& options)
-        : previous_(
-              std::exchange(background, options.Background ? &*options.Background : nullptr)) {}
-    ~BackgroundForRead() { background = previous_; }
+        : previous_(std::exchange(background, options.Background ? &*options.Background : nullptr)),
+          previousRaw_(std::exchange(rawPixels, options.Raw)) {}
+    ~BackgroundForRead() {
+        background = previous_;
+        rawPixels = previousRaw_;
+    }
     BackgroundForRead(const BackgroundForRead&) = delete;
     BackgroundForRead& operator=(const BackgroundForRead&) = delete;
 
 private:
     const Colour* previous_;
+    RawPixels previousRaw_;
 };
 
 // Icon and cursor files (reserved 0, type 1 or 2, at least one entry) have no reader here; the
@@ -147,6 +152,10 @@ FilePtr OpenRegularFile(const char* path) {
 
 const Colour* ReadingBackground() {
     return background;
+}
+
+RawPixels ReadingRawPixels() {
+    return rawPixels;
 }
 
 Image ReadImageFile(const char* path, const ReadOptions& options) {

@@ -3,7 +3,8 @@
 namespace bildorax::test {
 namespace {
 
-// A fixture of the JPEG, PNG, TIFF, HEIF or WebP folder with its independent decoder's pixels.
+// A fixture of the JPEG, PNG, TIFF, HEIF, WebP or camera RAW folder with its independent decoder's
+// pixels.
 struct FolderReference {
     std::string folder;
     PixelReference reference;
@@ -16,7 +17,7 @@ void PrintTo(const FolderReference& r, std::ostream* out) {
 
 std::vector<FolderReference> LoadReferences() {
     std::vector<FolderReference> all;
-    for (const char* folder : {"jpeg", "png", "tiff", "heif", "webp"})
+    for (const char* folder : {"jpeg", "png", "tiff", "heif", "webp", "raw"})
         for (const PixelReference& reference : LoadPixelReferences(folder))
             all.push_back({folder, reference});
     return all;

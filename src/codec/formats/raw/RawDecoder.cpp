@@ -1,0 +1,235 @@
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageFailure.h"
+#include "codec/layer/MemoryBudget.h"
+#include "codec/metadata/ImageMetadata.h"
+
+#include <cstdio>
+#include <libraw/libraw.h>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace bildorax {
+namespace {
+
+struct ProcessedDelete {
+    void operator()(libraw_processed_image_t* image) const { LibRaw::dcraw_clear_mem(image); }
+};
+struct FileClose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Either the demosaiced picture (8-bit R,G,B from LibRaw) or the embedded JPEG preview, which
+// the JPEG reader decodes.
+struct RawState {
+    std::unique_ptr<libraw_processed_image_t, ProcessedDelete> picture;
+    std::vector<unsigned char> preview;
+    const ImageDecoder* previewReader = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    int orientation = 1;
+    MemoryReservation memory;
+};
+
+thread_local std::unique_ptr<RawState> state;
+
+int Probe(std::FILE* file, const char* path);
+
+// LibRaw reports damaged data and failed allocations on standard error unless told otherwise.
+void IgnoreDataError(void*, const char*, const int) {}
+void IgnoreMemoryError(void*, const char*, const char*) {}
+
+// LibRaw's flip (0, 3 = 180 degrees, 5 = 90 anticlockwise, 6 = 90 clockwise) as an EXIF
+// orientation.
+int ExifOrientation(int flip) {
+    switch (flip) {
+    case 3:
+        return 3;
+    case 5:
+        return 8;
+    case 6:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
+PictureSize Shown(std::int32_t width, std::int32_t height, int orientation) {
+    return orientation >= 5 ? PictureSize{height, width} : PictureSize{width, height};
+}
+
+// The reader of the JPEG bytes in `bytes` (the project's own JPEG path), probed; nullptr when
+// none takes them.
+const ImageDecoder* ProbePreview(std::vector<unsigned char>& bytes) {
+    const std::unique_ptr<std::FILE, FileClose> file(fmemopen(bytes.data(), bytes.size(), "rb"));
+    if (!file)
+        return nullptr;
+    for (int i = 0; i < DecoderCount(); ++i) {
+        const ImageDecoder& reader = DecoderAt(i);
+        std::rewind(file.get());
+        if (reader.Probe != Probe && reader.Probe(file.get(), "") != 0)
+            return &reader;
+    }
+    return nullptr;
+}
+
+// The largest embedded preview LibRaw knows of, when it is a JPEG that the JPEG reader takes.
+bool TakePreview(LibRaw& raw, RawState& s) {
+    const libraw_thumbnail_t& thumb = raw.imgdata.thumbnail;
+    if (thumb.tlength == 0 ||
+        (s.memory = ReserveDecoderMemory(2 * std::uint64_t(thumb.tlength), 0), !s.memory) ||
+        raw.unpack_thumb() != LIBRAW_SUCCESS || thumb.tformat != LIBRAW_THUMBNAIL_JPEG)
+        return false;
+    try {
+        s.preview.assign(thumb.thumb, thumb.thumb + thumb.tlength);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    s.previewReader = ProbePreview(s.preview);
+    if (s.previewReader == nullptr)
+        return false;
+    s.width = s.previewReader->ProbedWidth();
+    s.height = s.previewReader->ProbedHeight();
+    s.previewReader->Release();
+    return true;
+}
+
+// Demosaics with the camera's white balance into 8-bit sRGB, LibRaw's default quality, leaving
+// the turn to the layer. The raw buffer, LibRaw's four-channel working image and the finished
+// picture are counted before LibRaw allocates them.
+bool Demosaic(LibRaw& raw, RawState& s) {
+    const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
+    const std::uint64_t rawBytes = std::uint64_t(sizes.raw_width) * sizes.raw_height *
+                                   (raw.imgdata.idata.filters != 0 ? 2 : 8);
+    const std::uint64_t working = 8 * std::uint64_t(sizes.iwidth) * sizes.iheight;
+    s.memory.Release();
+    if (!(s.memory = ReserveDecoderMemory(rawBytes + working,
+                                          PixelBufferBytes(sizes.width, sizes.height))))
+        return false;
+    int error = raw.unpack();
+    if (error == LIBRAW_SUCCESS)
+        error = raw.dcraw_process();
+    if (error == LIBRAW_SUCCESS)
+        s.picture.reset(raw.dcraw_make_mem_image(&error));
+    if (error != LIBRAW_SUCCESS || !s.picture || s.picture->colors != 3 || s.picture->bits != 8) {
+        NoteImageFailure(std::string("damaged camera RAW file: ") + libraw_strerror(error));
+        return false;
+    }
+    s.width = s.picture->width;
+    s.height = s.picture->height;
+    return true;
+}
+
+bool WantsPreview(const LibRaw& raw, const RawState& s, const ReadOptions* options) {
+    const RawPixels mode = ReadingRawPixels();
+    if (mode != RawPixels::Auto)
+        return mode == RawPixels::Preview;
+    const PictureSize full =
+        Shown(raw.imgdata.sizes.width, raw.imgdata.sizes.height, s.orientation);
+    const PictureSize wanted =
+        options != nullptr && options->ShrinkTarget ? options->ShrinkTarget(full) : full;
+    const PictureSize preview = Shown(s.width, s.height, s.orientation);
+    return preview.Width >= wanted.Width && preview.Height >= wanted.Height;
+}
+
+int Open(const char* path, const ReadOptions* options) {
+    state.reset();
+    std::unique_ptr<LibRaw> raw(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
+    std::unique_ptr<RawState> s(new (std::nothrow) RawState);
+    if (!raw || !s)
+        return 0;
+    raw->set_dataerror_handler(IgnoreDataError, nullptr);
+    raw->set_memerror_handler(IgnoreMemoryError, nullptr);
+    libraw_output_params_t& params = raw->imgdata.params;
+    params.use_camera_wb = 1;
+    params.output_color = 1;
+    params.output_bps = 8;
+    params.user_flip = 0;
+    params.max_raw_memory_mb = static_cast<unsigned>(ImageMemoryLimit() >> 20);
+    // LibRaw's own identification: a plain TIFF, JPEG or anything else it does not know as a
+    // camera file is refused here, after its headers alone are read.
+    if (raw->open_file(path) != LIBRAW_SUCCESS)
+        return 0;
+    const libraw_image_sizes_t& sizes = raw->imgdata.sizes;
+    if (sizes.raw_width == 0 || sizes.raw_height == 0 || sizes.width == 0 || sizes.height == 0)
+        return 0;
+    if (!ImageSizeAllowed(sizes.width, sizes.height)) {
+        NoteImageFailure(PixelLimitFailure);
+        return 0;
+    }
+    s->orientation = ExifOrientation(sizes.flip);
+    const bool preview = ReadingRawPixels() != RawPixels::Full && TakePreview(*raw, *s) &&
+                         WantsPreview(*raw, *s, options);
+    if (!preview) {
+        s->preview.clear();
+        s->previewReader = nullptr;
+        if (!Demosaic(*raw, *s))
+            return 0;
+    }
+    state = std::move(s);
+    return 1;
+}
+
+int Probe(std::FILE*, const char* path) {
+    return Open(path, nullptr);
+}
+
+int ProbeScaled(std::FILE*, const char* path, const ReadOptions& options) {
+    return Open(path, &options);
+}
+
+void Release() {
+    state.reset();
+}
+
+void DecodePreview(RawState& s, std::uint8_t* buffer, std::size_t stride) {
+    const std::unique_ptr<std::FILE, FileClose> file(
+        fmemopen(s.preview.data(), s.preview.size(), "rb"));
+    if (file && s.previewReader->Probe(file.get(), "") != 0) {
+        if (s.previewReader->ProbedWidth() == s.width &&
+            s.previewReader->ProbedHeight() == s.height)
+            s.previewReader->Decode(buffer, stride);
+        else
+            s.previewReader->Release();
+    }
+}
+
+void Decode(std::uint8_t* buffer, std::size_t stride) {
+    if (state && state->previewReader != nullptr)
+        DecodePreview(*state, buffer, stride);
+    else if (state)
+        for (std::int32_t y = 0; y < state->height; ++y) {
+            const unsigned char* from = state->picture->data + 3 * std::size_t(state->width) * y;
+            std::uint8_t* to = buffer + stride * y;
+            for (std::int32_t x = 0; x < state->width; ++x, from += 3, to += 3) {
+                to[0] = from[2];
+                to[1] = from[1];
+                to[2] = from[0];
+            }
+        }
+    Release();
+}
+
+void Describe(ImageMetadata& found) {
+    if (state)
+        found.Orientation = state->orientation;
+}
+
+std::int32_t ProbedWidth() {
+    return state ? state->width : 0;
+}
+
+std::int32_t ProbedHeight() {
+    return state ? state->height : 0;
+}
+
+} // namespace
+
+// The table refuses a second registration of the same entry points.
+void RegisterRawDecoder() {
+    static constexpr ImageDecoder RawDecoder{Probe,   Decode,   ProbedWidth, ProbedHeight,
+                                             Release, Describe, ProbeScaled};
+    RegisterDecoder(RawDecoder);
+}
+
+} // namespace bildorax

@@ -1,0 +1,79 @@
+// Which files the camera RAW reader takes, how it turns them and which pixels its modes give;
+// the pixels of its DNG fixtures are checked against dcraw_emu in ReaderReferences_test.cpp.
+
+#include "DecoderFixtures.h"
+
+#include <tiffio.h>
+
+namespace bildorax::test {
+namespace {
+
+class RawDecoderTest : public ImageTest {
+protected:
+    TempDir folder_;
+};
+
+// A TIFF that names a camera, as scanners' and cameras' own TIFF files do, is still a plain
+// TIFF: LibRaw's identification refuses it and the TIFF reader gives its samples.
+TEST_F(RawDecoderTest, PlainTiffNamingACameraStaysWithTheTiffReader) {
+    struct Case {
+        int samples;
+        int bits;
+    };
+    for (const Case c : {Case{3, 8}, Case{1, 16}}) {
+        SCOPED_TRACE(std::to_string(c.samples) + " samples of " + std::to_string(c.bits) + " bits");
+        const std::string path = folder_.file("camera.tif");
+        TIFF* tiff = TIFFOpen(path.c_str(), "w");
+        ASSERT_NE(tiff, nullptr);
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 4);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, c.samples);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, c.bits);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC,
+                     c.samples == 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_MAKE, "NIKON CORPORATION");
+        TIFFSetField(tiff, TIFFTAG_MODEL, "NIKON D70");
+        std::vector<std::uint8_t> row(4 * c.samples * c.bits / 8, 0x80);
+        for (std::uint32_t y = 0; y < 2; ++y)
+            TIFFWriteScanline(tiff, row.data(), y, 0);
+        TIFFClose(tiff);
+        const Image image = ReadImageFile(path.c_str());
+        ASSERT_NE(image, 0u);
+        EXPECT_EQ(CurrentImageWidth(), 4);
+        EXPECT_EQ(CurrentImageHeight(), 2);
+        EXPECT_EQ(PixelAt(image, 3, 1), (Bgr{0x80, 0x80, 0x80}));
+        ReleaseImage(image);
+    }
+}
+
+// Read upright, the fixture stands as its orientation tag says: the stored picture turned.
+TEST_F(RawDecoderTest, UprightTurnsByTheCamerasOrientation) {
+    const std::string path = TestDataPath("raw/rggb-12bit-orientation6.dng");
+    const Image stored = ReadImageFile(path.c_str());
+    ASSERT_NE(stored, 0u);
+    const Image upright = ReadImageFile(path.c_str(), ReadOptions{.Upright = true});
+    ASSERT_NE(upright, 0u);
+    EXPECT_EQ(CurrentImageWidth(), 48);
+    EXPECT_EQ(CurrentImageHeight(), 64);
+    // Orientation 6 turns a quarter clockwise: the stored bottom left corner comes to the top
+    // left.
+    EXPECT_EQ(PixelAt(upright, 0, 0), PixelAt(stored, 0, 47));
+    EXPECT_EQ(PixelAt(upright, 47, 63), PixelAt(stored, 63, 0));
+}
+
+// A file without an embedded preview gives its demosaiced picture in every mode.
+TEST_F(RawDecoderTest, EveryModeDemosaicsAFileWithoutPreview) {
+    const std::string path = TestDataPath("raw/bggr-14bit.dng");
+    const Image full = ReadImageFile(path.c_str(), ReadOptions{.Raw = RawPixels::Full});
+    ASSERT_NE(full, 0u);
+    for (const RawPixels mode : {RawPixels::Preview, RawPixels::Auto}) {
+        const Image image = ReadImageFile(path.c_str(), ReadOptions{.Raw = mode});
+        ASSERT_NE(image, 0u);
+        EXPECT_EQ(PixelChecksum(image), PixelChecksum(full));
+        ReleaseImage(image);
+    }
+}
+
+} // namespace
+} // namespace bildorax::test
