@@ -163,6 +163,11 @@ int Open(const char* path, const ReadOptions* options) {
     if (!preview) {
         s->preview.clear();
         s->previewReader = nullptr;
+        // After unpack_thumb, failed or not, LibRaw refuses to unpack the sensor data: the file
+        // is opened afresh.
+        if (ReadingRawPixels() != RawPixels::Full &&
+            (raw->recycle(), raw->open_file(path) != LIBRAW_SUCCESS))
+            return 0;
         if (!Demosaic(*raw, *s))
             return 0;
     }
