@@ -120,8 +120,12 @@
         <translation> (übersprungen)</translation>
     </message>
     <message>
-        <source>keep, bmp, jpeg, png, webp or avif</source>
-        <translation>keep, bmp, jpeg, png, webp oder avif</translation>
+        <source>all, bmp, jpeg, png, tiff, tga, heif, avif, webp, raw, gif or jxl</source>
+        <translation>all, bmp, jpeg, png, tiff, tga, heif, avif, webp, raw, gif oder jxl</translation>
+    </message>
+    <message>
+        <source>keep, bmp, jpeg, png, webp, avif or jxl</source>
+        <translation>keep, bmp, jpeg, png, webp, avif oder jxl</translation>
     </message>
     <message>
         <source>a name part without &apos;/&apos;</source>
@@ -179,16 +183,16 @@ Datei bleibt zurück.
         <translation>die Namen der Liste enden mit einem NUL-Byte, wie find -print0 sie schreibt</translation>
     </message>
     <message>
-        <source>output format (default keep: each image in its own format; TIFF, TGA and HEIF fail)</source>
-        <translation>Zielformat (Vorgabe keep: jedes Bild in seinem eigenen Format; TIFF, TGA und HEIF scheitern)</translation>
+        <source>output format (default keep: each image in its own format; TIFF, TGA, HEIF and GIF fail)</source>
+        <translation>Zielformat (Vorgabe keep: jedes Bild in seinem eigenen Format; TIFF, TGA, HEIF und GIF scheitern)</translation>
     </message>
     <message>
-        <source>JPEG, WebP and AVIF level, 0 strongest compression, 10 best quality (default 7)</source>
-        <translation>Stufe für JPEG, WebP und AVIF, 0 stärkste Komprimierung, 10 beste Qualität (Vorgabe 7)</translation>
+        <source>JPEG, WebP, AVIF and JPEG XL level, 0 strongest compression, 10 best quality (default 7)</source>
+        <translation>Stufe für JPEG, WebP, AVIF und JPEG XL, 0 stärkste Komprimierung, 10 beste Qualität (Vorgabe 7)</translation>
     </message>
     <message>
-        <source>write WebP and AVIF lossless (the level then does not apply)</source>
-        <translation>WebP und AVIF verlustfrei schreiben (die Stufe gilt dann nicht)</translation>
+        <source>write WebP, AVIF and JPEG XL lossless (the level then does not apply)</source>
+        <translation>WebP, AVIF und JPEG XL verlustfrei schreiben (die Stufe gilt dann nicht)</translation>
     </message>
     <message>
         <source>PNG compression: max makes files about 5 % smaller in 3 to 4 times the time (default normal)</source>
@@ -454,9 +458,9 @@ current directory, and why goes to standard error. There and in everything
 printed, control characters of file names are shown as \xHH (a line break as
 \x0A) and a backslash as \\.
 
-Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
-an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
-and AVIF.
+Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF, WebP, GIF and JPEG XL (the
+first frame of an animation or sequence; transparency is dropped); writes BMP,
+JPEG, PNG, WebP, AVIF and JPEG XL.
 </source>
         <translation>Aufruf: bildorax-batch [Optionen] QUELLE... ZIELORDNER
 
@@ -470,9 +474,9 @@ der Standardfehlerausgabe. Dort und in allem Ausgegebenen erscheinen
 Steuerzeichen in Dateinamen als \xHH (ein Zeilenumbruch als \x0A) und ein
 Backslash als \\.
 
-Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF und WebP (das erste Bild einer
-Animation oder Folge; Transparenz entfällt); schreibt BMP, JPEG, PNG, WebP und
-AVIF.
+Liest BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF, WebP, GIF und JPEG XL (das
+erste Bild einer Animation oder Folge; Transparenz entfällt); schreibt BMP,
+JPEG, PNG, WebP, AVIF und JPEG XL.
 </translation>
     </message>
     <message>
@@ -524,8 +528,8 @@ AVIF.
         <translation>420, 422 oder 444</translation>
     </message>
     <message>
-        <source>JPEG, WebP and AVIF quality, 1 smallest files, 100 best quality; --level N is quality 10 x N (default 70)</source>
-        <translation>Qualität für JPEG, WebP und AVIF, 1 kleinste Dateien, 100 beste Qualität; --level N ist Qualität 10 x N (Vorgabe 70)</translation>
+        <source>JPEG, WebP, AVIF and JPEG XL quality, 1 smallest files, 100 best quality; --level N is quality 10 x N (default 70)</source>
+        <translation>Qualität für JPEG, WebP, AVIF und JPEG XL, 1 kleinste Dateien, 100 beste Qualität; --level N ist Qualität 10 x N (Vorgabe 70)</translation>
     </message>
     <message>
         <source>write JPEG progressive: shown coarse at first while loading</source>
@@ -540,8 +544,8 @@ AVIF.
         <translation>Farbauflösung von JPEG: 420 halb in beiden Richtungen (Vorgabe), 422 halb in der Breite, 444 voll</translation>
     </message>
     <message>
-        <source>WebP and AVIF: 0 fastest, 9 smallest files (default: WebP 3, lossless WebP 0, AVIF 1); WebP&apos;s method is (2 x N + 1) / 3, lossless WebP&apos;s level N, AVIF&apos;s speed 9 - N</source>
-        <translation>WebP und AVIF: 0 am schnellsten, 9 kleinste Dateien (Vorgabe: WebP 3, verlustfreies WebP 0, AVIF 1); die Methode von WebP ist (2 x N + 1) / 3, die Stufe von verlustfreiem WebP N, die Geschwindigkeit von AVIF 9 - N</translation>
+        <source>WebP, AVIF and JPEG XL: 0 fastest, 9 smallest files (default: WebP 3, lossless WebP 0, AVIF 1, JPEG XL 4, lossless JPEG XL 2); WebP&apos;s method is (2 x N + 1) / 3, lossless WebP&apos;s level N, AVIF&apos;s speed 9 - N, JPEG XL&apos;s effort N (at least 1)</source>
+        <translation>WebP, AVIF und JPEG XL: 0 am schnellsten, 9 kleinste Dateien (Vorgabe: WebP 3, verlustfreies WebP 0, AVIF 1, JPEG XL 4, verlustfreies JPEG XL 2); die Methode von WebP ist (2 x N + 1) / 3, die Stufe von verlustfreiem WebP N, die Geschwindigkeit von AVIF 9 - N, der Aufwand von JPEG XL N (mindestens 1)</translation>
     </message>
     <message>
         <source>FILE|none</source>
@@ -748,10 +752,6 @@ AVIF.
         <translation>eine Bilddatei</translation>
     </message>
     <message>
-        <source>all, bmp, jpeg, png, tiff, tga, heif, avif, webp or raw</source>
-        <translation>all, bmp, jpeg, png, tiff, tga, heif, avif, webp oder raw</translation>
-    </message>
-    <message>
         <source>full, preview or auto</source>
         <translation>full, preview oder auto</translation>
     </message>
@@ -762,6 +762,22 @@ AVIF.
     <message>
         <source>camera RAW files: full demosaics the sensor data (camera white balance, sRGB, turned upright), preview takes the largest JPEG preview the camera embedded (faster, often smaller), auto (default) the preview when it is at least as large as the output, else full; a file without a preview gives full</source>
         <translation>Kamera-RAW-Dateien: full entwickelt die Sensordaten (Weißabgleich der Kamera, sRGB, aufrecht gedreht), preview nimmt die größte von der Kamera eingebettete JPEG-Vorschau (schneller, oft kleiner), auto (Vorgabe) die Vorschau, wenn sie mindestens so groß wie die Ausgabe ist, sonst full; eine Datei ohne Vorschau ergibt full</translation>
+    </message>
+    <message>
+        <source>the GIF file&apos;s first picture is cut off or damaged</source>
+        <translation>das erste Bild der GIF-Datei ist abgeschnitten oder beschädigt</translation>
+    </message>
+    <message>
+        <source>the JPEG XL file is cut off or damaged</source>
+        <translation>die JPEG-XL-Datei ist abgeschnitten oder beschädigt</translation>
+    </message>
+    <message>
+        <source>the lossless WebP file is cut off</source>
+        <translation>die verlustfreie WebP-Datei ist abgeschnitten</translation>
+    </message>
+    <message>
+        <source>this build cannot decode the HEIF image&apos;s codec: %1</source>
+        <translation>dieser Build kann den Codec des HEIF-Bildes nicht decodieren: %1</translation>
     </message>
 </context>
 </TS>

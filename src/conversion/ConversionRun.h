@@ -85,9 +85,9 @@ struct ConversionSettings {
     float SharpenAmount = 0.0F;
     std::optional<WatermarkChoice> Watermark;
     int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
-    int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's and AVIF's
+    int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's, AVIF's, JPEG XL's
     EncodeSettings Encoding; // quality 1 to 100 instead of the level, and the writers' options
-    bool Lossless = false;   // WebP and AVIF are written lossless, without a level
+    bool Lossless = false;   // WebP, AVIF and JPEG XL are written lossless, without a level
     // JPEG files decoded at a reduced scale where the resize allows it: faster, pixels differ
     // slightly from the exact path
     bool FastShrink = false;

@@ -35,15 +35,17 @@ FormatTag TagOf(int format, bool lossless) {
         return lossless ? WebpLosslessFormatTag : WebpFormatTag;
     case AvifFormat:
         return lossless ? AvifLosslessFormatTag : AvifFormatTag;
+    case JxlFormat:
+        return lossless ? JxlLosslessFormatTag : JxlFormatTag;
     default:
         return BmpFormatTag;
     }
 }
 
-// The level for the formats that take it (JPEG, WebP, AVIF); PNG's effort; the layer's default
-// for the others.
+// The level for the formats that take it (JPEG, WebP, AVIF, JPEG XL); PNG's effort; the layer's
+// default for the others.
 int QualityFor(int writer, const ConversionSettings& settings) {
-    if (writer == JpegFormat || writer == WebpFormat || writer == AvifFormat)
+    if (writer == JpegFormat || writer == WebpFormat || writer == AvifFormat || writer == JxlFormat)
         return settings.JpegLevel;
     return writer == PngFormat && settings.PngEffortMax ? PngMaxEffort : DefaultQuality;
 }

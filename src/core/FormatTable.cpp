@@ -10,12 +10,14 @@ FormatTable BuildFormatTable(FormatScope scope) {
         {{"tif", "tiff"}, "Tagged Image File-Format (*.tif, *.tiff)", CanLoad | InWindow},
         {{"tga"}, "Targa Image File (*.tga)", CanLoad | InWindow},
         {{"heic", "heif", "hif"}, "HEIF/HEIC (*.heic, *.heif, *.hif)", CanLoad},
-        {{"avif"}, "AVIF (*.avif)", CanLoad | CanSave},
+        {{"avif", "avifs"}, "AVIF (*.avif, *.avifs)", CanLoad | CanSave},
         {{"webp"}, "WebP (*.webp)", CanLoad | CanSave},
         {{"raw", "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf",
           "rw2", "pef", "srw", "x3f", "3fr", "iiq", "erf", "mrw", "rwl", "kdc", "dcr", "mos"},
          "Camera RAW (*.raw, *.dng, *.cr2, *.cr3, *.nef, *.arw, *.raf, *.orf, *.rw2, ...)",
          CanLoad},
+        {{"gif"}, "GIF (*.gif)", CanLoad},
+        {{"jxl"}, "JPEG XL (*.jxl)", CanLoad | CanSave},
     }};
     if (scope == FormatScope::Window)
         for (ImageFormat& format : table)

@@ -20,10 +20,12 @@ enum FormatNumber : int {
     HeifFormat = 5,
     AvifFormat = 6,
     WebpFormat = 7,
-    RawFormat = 8
+    RawFormat = 8,
+    GifFormat = 9,
+    JxlFormat = 10
 };
 
-inline constexpr int FormatCount = 9;
+inline constexpr int FormatCount = 11;
 // Camera RAW files come under two dozen names.
 inline constexpr int ExtensionSlots = 24;
 inline constexpr std::uint32_t CanLoad = 1;

@@ -54,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const BatchOptions& o) {
                      EXPECT_EQ(o.Search.TypeIndex, FormatCount);
                      EXPECT_TRUE(o.Search.Subfolders);
-                     EXPECT_EQ(o.Conversion.TargetIndex, 5); // keep format
+                     EXPECT_EQ(o.Conversion.TargetIndex, 6); // keep format
                      EXPECT_FALSE(o.Conversion.Lossless);
                      EXPECT_FALSE(o.Conversion.Resize);
                      EXPECT_FALSE(o.Conversion.ShrinkOnly);
@@ -381,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--short-edge", "5", "--size", "8x8", "a", "b"}, "--short-edge and --size"},
         BadCase{{"--percent", "50", "--fit", "8x8", "a", "b"}, "--percent and --fit"},
         BadCase{{"--shrink-only=yes", "a", "b"}, "'--shrink-only' takes no value"},
-        BadCase{{"--type", "gif", "a", "b"}, "'gif' for --type"},
+        BadCase{{"--type", "ico", "a", "b"}, "'ico' for --type"},
         BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
         BadCase{{"--format", "heic", "a", "b"}, "'heic' for --format"},
         BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <jpeglib.h>
+#include <jxl/decode_cxx.h>
 #include <libheif/heif.h>
 #include <memory>
 #include <png.h>
@@ -162,6 +163,37 @@ inline DecodedImage ReadBackAvif(const std::string& path) {
             image.pixels.push_back({rgb[2], rgb[1], rgb[0]});
         }
     heif_image_release(decoded);
+    return image;
+}
+
+// The first frame of a JPEG XL file as 8-bit R,G,B, through libjxl's one-shot decoding.
+inline DecodedImage ReadBackJxl(const std::string& path) {
+    const std::vector<std::uint8_t> bytes = ReadBytes(path);
+    const JxlDecoderPtr decoder = JxlDecoderMake(nullptr);
+    JxlDecoderSubscribeEvents(decoder.get(), JXL_DEC_BASIC_INFO | JXL_DEC_FULL_IMAGE);
+    JxlDecoderSetInput(decoder.get(), bytes.data(), bytes.size());
+    JxlDecoderCloseInput(decoder.get());
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    DecodedImage image;
+    std::vector<std::uint8_t> rgb;
+    for (;;) {
+        const JxlDecoderStatus status = JxlDecoderProcessInput(decoder.get());
+        if (status == JXL_DEC_BASIC_INFO) {
+            JxlBasicInfo info{};
+            JxlDecoderGetBasicInfo(decoder.get(), &info);
+            image.width = static_cast<std::int32_t>(info.xsize);
+            image.height = static_cast<std::int32_t>(info.ysize);
+        } else if (status == JXL_DEC_NEED_IMAGE_OUT_BUFFER) {
+            rgb.resize(3 * static_cast<std::size_t>(image.width) * image.height);
+            JxlDecoderSetImageOutBuffer(decoder.get(), &format, rgb.data(), rgb.size());
+        } else if (status == JXL_DEC_FULL_IMAGE) {
+            break;
+        } else {
+            return {};
+        }
+    }
+    for (std::size_t i = 0; i < rgb.size(); i += 3)
+        image.pixels.push_back({rgb[i + 2], rgb[i + 1], rgb[i]});
     return image;
 }
 

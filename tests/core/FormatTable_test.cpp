@@ -24,12 +24,14 @@ TEST(FormatTable, HoldsEveryFormatInItsFixedOrder) {
         {{"tif", "tiff"}, "Tagged Image File-Format (*.tif, *.tiff)", CanLoad | InWindow},
         {{"tga"}, "Targa Image File (*.tga)", CanLoad | InWindow},
         {{"heic", "heif", "hif"}, "HEIF/HEIC (*.heic, *.heif, *.hif)", CanLoad},
-        {{"avif"}, "AVIF (*.avif)", CanLoad | CanSave},
+        {{"avif", "avifs"}, "AVIF (*.avif, *.avifs)", CanLoad | CanSave},
         {{"webp"}, "WebP (*.webp)", CanLoad | CanSave},
         {{"raw", "dng", "cr2", "cr3", "crw", "nef", "nrw", "arw", "srf", "sr2", "raf", "orf",
           "rw2", "pef", "srw", "x3f", "3fr", "iiq", "erf", "mrw", "rwl", "kdc", "dcr", "mos"},
          "Camera RAW (*.raw, *.dng, *.cr2, *.cr3, *.nef, *.arw, *.raf, *.orf, *.rw2, ...)",
          CanLoad},
+        {{"gif"}, "GIF (*.gif)", CanLoad},
+        {{"jxl"}, "JPEG XL (*.jxl)", CanLoad | CanSave},
     };
     const FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     for (int row = 0; row < FormatCount; ++row) {
@@ -64,7 +66,7 @@ TEST(FormatTable, ExtensionsAreDistinctLowerCaseAndWithoutDot) {
             EXPECT_EQ(LowerCase(extension), extension);
             EXPECT_EQ(extension.find('.'), std::string_view::npos);
         }
-    EXPECT_EQ(seen.size(), 36u);
+    EXPECT_EQ(seen.size(), 39u);
 }
 
 TEST(FormatTable, SourceComboListsEveryFormatThenAllAndSelectsAll) {
@@ -159,11 +161,12 @@ TEST(FormatTable, TargetIndexMapsBackToItsFormat) {
         EXPECT_EQ(TargetFormatOf(table, keep), NoEntry) << keep;
 
     FormatTable all = BuildFormatTable(FormatScope::CommandLine);
-    EXPECT_EQ(FillTargetCombo(all).Selected, 5);
+    EXPECT_EQ(FillTargetCombo(all).Selected, 6);
     EXPECT_EQ(TargetFormatOf(all, 2), PngFormat);
     EXPECT_EQ(TargetFormatOf(all, 3), AvifFormat);
     EXPECT_EQ(TargetFormatOf(all, 4), WebpFormat);
-    EXPECT_EQ(TargetFormatOf(all, 5), NoEntry);
+    EXPECT_EQ(TargetFormatOf(all, 5), JxlFormat);
+    EXPECT_EQ(TargetFormatOf(all, 6), NoEntry);
 }
 
 } // namespace

@@ -124,7 +124,7 @@ TEST(BashCompletion, OffersOptionsTheirWordsAndFolders) {
         std::string Offered;
     } cases[] = {
         {"bildorax-batch --fo", "--format\n"},
-        {"bildorax-batch --format ''", "keep bmp jpeg png webp avif\n"},
+        {"bildorax-batch --format ''", "keep bmp jpeg png webp avif jxl\n"},
         {"bildorax-batch --type h", "heif\n"},
         {"bildorax-batch --naming=n", "number\n"},
         {"bildorax-batch --prefix ''", "\n"},
@@ -151,7 +151,7 @@ TEST(ZshCompletion, IsValidZsh) {
     const std::string text{std::istreambuf_iterator<char>(file), {}};
     EXPECT_TRUE(text.starts_with("#compdef bildorax-batch\n"));
     EXPECT_NE(text.find("{-f,--format=}"), std::string::npos) << text;
-    EXPECT_NE(text.find(":(keep bmp jpeg png webp avif)"), std::string::npos) << text;
+    EXPECT_NE(text.find(":(keep bmp jpeg png webp avif jxl)"), std::string::npos) << text;
 }
 
 TEST(FishCompletion, OffersOptionsAndTheirWords) {

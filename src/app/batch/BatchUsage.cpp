@@ -42,9 +42,9 @@ current directory, and why goes to standard error. There and in everything
 printed, control characters of file names are shown as \xHH (a line break as
 \x0A) and a backslash as \\.
 
-Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF and WebP (the first frame of
-an animation or sequence; transparency is dropped); writes BMP, JPEG, PNG, WebP
-and AVIF.
+Reads BMP, JPEG, PNG, TIFF, TGA, HEIF/HEIC, AVIF, WebP, GIF and JPEG XL (the
+first frame of an animation or sequence; transparency is dropped); writes BMP,
+JPEG, PNG, WebP, AVIF and JPEG XL.
 )");
 }
 

@@ -23,8 +23,8 @@ std::string Entry(OptionState& state, const BatchOption& option, const ComboName
 std::string Type(OptionState& state, const BatchOption& option, std::string_view value) {
     state.SearchChosen = true;
     return Entry(state, option, TypeNames,
-                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif, webp or raw"), value,
-                 state.Options.Search.TypeIndex);
+                 BatchText::tr("all, bmp, jpeg, png, tiff, tga, heif, avif, webp, raw, gif or jxl"),
+                 value, state.Options.Search.TypeIndex);
 }
 
 std::string NoSubfolders(OptionState& state, const BatchOption&, std::string_view) {
@@ -34,8 +34,9 @@ std::string NoSubfolders(OptionState& state, const BatchOption&, std::string_vie
 }
 
 std::string Format(OptionState& state, const BatchOption& option, std::string_view value) {
-    return Entry(state, option, FormatNames, BatchText::tr("keep, bmp, jpeg, png, webp or avif"),
-                 value, state.Options.Conversion.TargetIndex);
+    return Entry(state, option, FormatNames,
+                 BatchText::tr("keep, bmp, jpeg, png, webp, avif or jxl"), value,
+                 state.Options.Conversion.TargetIndex);
 }
 
 std::string QualityOrLevel(OptionState& state, const BatchOption& option, std::string_view value) {

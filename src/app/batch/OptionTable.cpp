@@ -92,7 +92,7 @@ using enum Completion;
 // man pages and the recipes' keys follow by themselves.
 constexpr std::array Options{
     BatchOption{
-        "--type", 0, "all|bmp|jpeg|png|tiff|tga|heif|avif|webp|raw",
+        "--type", 0, "all|bmp|jpeg|png|tiff|tga|heif|avif|webp|raw|gif|jxl",
         QT_TRANSLATE_NOOP("BatchText",
                           "files searched for (default all); heif also finds .heic and .hif files, "
                           "raw the camera RAW files (.dng, .cr2, .cr3, .nef, .arw, .raf, .orf, "
@@ -123,27 +123,28 @@ constexpr std::array Options{
         QT_TRANSLATE_NOOP("BatchText",
                           "names in the list end with a NUL byte, as find -print0 writes them"),
         Images, None, SetRun<&B::NulSeparated>},
-    BatchOption{"--format", 'f', "keep|bmp|jpeg|png|webp|avif",
-                QT_TRANSLATE_NOOP(
-                    "BatchText",
-                    "output format (default keep: each image in its own format; TIFF, TGA and "
-                    "HEIF fail)"),
-                Output, Words, Format},
+    BatchOption{
+        "--format", 'f', "keep|bmp|jpeg|png|webp|avif|jxl",
+        QT_TRANSLATE_NOOP("BatchText",
+                          "output format (default keep: each image in its own format; TIFF, TGA, "
+                          "HEIF and GIF fail)"),
+        Output, Words, Format},
     BatchOption{
         "--level", 0, "0..10",
         QT_TRANSLATE_NOOP("BatchText",
-                          "JPEG, WebP and AVIF level, 0 strongest compression, 10 best quality "
-                          "(default 7)"),
+                          "JPEG, WebP, AVIF and JPEG XL level, 0 strongest compression, 10 best "
+                          "quality (default 7)"),
         Output, None, QualityOrLevel},
     BatchOption{"--quality", 0, "1..100",
                 QT_TRANSLATE_NOOP("BatchText",
-                                  "JPEG, WebP and AVIF quality, 1 smallest files, 100 best "
-                                  "quality; --level N is quality 10 x N (default 70)"),
+                                  "JPEG, WebP, AVIF and JPEG XL quality, 1 smallest files, 100 "
+                                  "best quality; --level N is quality 10 x N (default 70)"),
                 Output, None, QualityOrLevel},
-    BatchOption{"--lossless", 0, nullptr,
-                QT_TRANSLATE_NOOP("BatchText",
-                                  "write WebP and AVIF lossless (the level then does not apply)"),
-                Output, None, SetConversion<&C::Lossless, true>},
+    BatchOption{
+        "--lossless", 0, nullptr,
+        QT_TRANSLATE_NOOP("BatchText",
+                          "write WebP, AVIF and JPEG XL lossless (the level then does not apply)"),
+        Output, None, SetConversion<&C::Lossless, true>},
     BatchOption{
         "--png-effort", 0, "normal|max",
         QT_TRANSLATE_NOOP("BatchText",
@@ -166,9 +167,10 @@ constexpr std::array Options{
                 Encoding, Words, Subsampling},
     BatchOption{"--effort", 0, "0..9",
                 QT_TRANSLATE_NOOP("BatchText",
-                                  "WebP and AVIF: 0 fastest, 9 smallest files (default: WebP 3, "
-                                  "lossless WebP 0, AVIF 1); WebP's method is (2 x N + 1) / 3, "
-                                  "lossless WebP's level N, AVIF's speed 9 - N"),
+                                  "WebP, AVIF and JPEG XL: 0 fastest, 9 smallest files (default: "
+                                  "WebP 3, lossless WebP 0, AVIF 1, JPEG XL 4, lossless JPEG XL "
+                                  "2); WebP's method is (2 x N + 1) / 3, lossless WebP's level N, "
+                                  "AVIF's speed 9 - N, JPEG XL's effort N (at least 1)"),
                 Encoding, None, EncodeNumber<&EncodeSettings::Effort, 0, 9>},
     BatchOption{
         "--no-rotate", 0, nullptr,

@@ -25,6 +25,9 @@ constexpr std::array WholeReasons{
     QT_TRANSLATE_NOOP("BatchText",
                       "its output would replace a source image that cannot be converted before it"),
     QT_TRANSLATE_NOOP("BatchText", "its output name is too long for the target folder"),
+    QT_TRANSLATE_NOOP("BatchText", "the GIF file's first picture is cut off or damaged"),
+    QT_TRANSLATE_NOOP("BatchText", "the JPEG XL file is cut off or damaged"),
+    QT_TRANSLATE_NOOP("BatchText", "the lossless WebP file is cut off"),
 };
 
 // Reasons made of a fixed beginning and a rest, which is translated in turn when it is a reason
@@ -39,6 +42,9 @@ constexpr std::array StartedReasons{
     ReasonStart{"cannot write: ", QT_TRANSLATE_NOOP("BatchText", "cannot write: %1")},
     ReasonStart{"cannot make folder ", QT_TRANSLATE_NOOP("BatchText", "cannot make folder %1")},
     ReasonStart{"cannot resize to ", QT_TRANSLATE_NOOP("BatchText", "cannot resize to %1")},
+    ReasonStart{
+        "this build cannot decode the HEIF image's codec: ",
+        QT_TRANSLATE_NOOP("BatchText", "this build cannot decode the HEIF image's codec: %1")},
     ReasonStart{"cannot keep the source's date: ",
                 QT_TRANSLATE_NOOP("BatchText", "cannot keep the source's date: %1")},
 };

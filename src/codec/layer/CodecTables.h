@@ -90,6 +90,9 @@ void RegisterHeifDecoder();
 void RegisterWebpDecoder();
 void RegisterWebpEncoder();
 void RegisterAvifEncoder();
+void RegisterGifDecoder();
+void RegisterJxlDecoder();
+void RegisterJxlEncoder();
 
 // The BMP reader is not a table entry: ReadImageFile hands every file that starts with "BM" to
 // it and to nothing else.

@@ -1,9 +1,10 @@
 #pragma once
-// The image codec layer: in-memory images, reading BMP, JPEG, PNG, TIFF, TGA, HEIF/AVIF and
-// WebP, resizing, and writing BMP, JPEG, PNG, WebP and AVIF. Procedural on purpose: every operation
-// reports success as non-zero and failure as 0, and nothing is thrown across it. The registry and
-// the current image are per thread, so several threads may convert side by side; the codec tables
-// are filled once by InitImageLayer before any worker starts and are only read afterwards.
+// The image codec layer: in-memory images, reading BMP, JPEG, PNG, TIFF, TGA, HEIF/AVIF, WebP,
+// GIF and JPEG XL, resizing, and writing BMP, JPEG, PNG, WebP, AVIF and JPEG XL. Procedural on
+// purpose: every operation reports success as non-zero and failure as 0, and nothing is thrown
+// across it. The registry and the current image are per thread, so several threads may convert side
+// by side; the codec tables are filled once by InitImageLayer before any worker starts and are only
+// read afterwards.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,9 @@ inline constexpr FormatTag WebpFormatTag = 0x50424557; // "WEBP"
 inline constexpr FormatTag WebpLosslessFormatTag = 0x4C424557; // "WEBL"
 inline constexpr FormatTag AvifFormatTag = 0x46495641;         // "AVIF"
 inline constexpr FormatTag AvifLosslessFormatTag = 0x4C495641; // "AVIL"
+inline constexpr FormatTag JxlFormatTag = 0x004C584A;          // "JXL\0"
+// Lossless JPEG XL is a writer of its own, as lossless WebP is.
+inline constexpr FormatTag JxlLosslessFormatTag = 0x4C4C584A; // "JXLL"
 
 inline constexpr int DefaultQuality = 7;
 // The PNG writer takes no quality but this one, the top of the scale, which asks it for its
@@ -56,7 +60,8 @@ bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 
 // Start-up of the layer: empties the decoder table and the registry, then registers the codecs
 // in their fixed order (JPEG decoder, JPEG encoder, PNG decoder, PNG encoder, TIFF decoder,
-// HEIF/AVIF decoder, WebP decoder, WebP encoders, AVIF encoder, TGA decoder), after telling the
+// HEIF/AVIF decoder, WebP decoder, WebP encoders, AVIF encoder, GIF decoder, JPEG XL decoder
+// and encoders, TGA decoder), after telling the
 // allocator to keep freed memory for the next images. Call once on the main thread before any other
 // thread uses the layer.
 void InitImageLayer();

@@ -18,6 +18,9 @@ void InitImageLayer() {
     RegisterWebpDecoder();
     RegisterWebpEncoder();
     RegisterAvifEncoder();
+    RegisterGifDecoder();
+    RegisterJxlDecoder();
+    RegisterJxlEncoder();
     // TGA has no signature: it is tried last.
     RegisterTgaDecoder();
 }

@@ -101,8 +101,13 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
     for (int i = 0; i < count; ++i) {
         const ImageDecoder& decoder = *decoders[i];
         std::rewind(file);
-        if (Probe(decoder, file, path, options) == 0)
+        if (Probe(decoder, file, path, options) == 0) {
+            // A reader that knew the file and said why it refused it has the last word: a file
+            // it found damaged is not another format's.
+            if (!ImageFailureReason().empty())
+                break;
             continue;
+        }
         PixelBuffer pixels = PixelBuffer::Allocate(decoder.ProbedWidth(), decoder.ProbedHeight());
         if (!pixels) {
             NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())

@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFolder, ::testing::ValuesIn(CorpusFolders
 
 // Folders of formats that no reader of the layer takes yet; their references come with their
 // readers.
-const std::set<std::string> foldersAwaitingReaders = {"gif", "jxl", "raw"};
+const std::set<std::string> foldersAwaitingReaders = {"raw"};
 
 // A file added to the corpus without a reference, or a reference whose file went, shows here.
 TEST_F(CorpusTest, TableNamesEveryFile) {

@@ -40,6 +40,9 @@ const Writer writers[] = {
     {"AvifLevel10", AvifFormatTag, 10, "avif", ReadBackAvif, 4},
     {"AvifLevel7", AvifFormatTag, 7, "avif", ReadBackAvif, 10},
     {"AvifLossless", AvifLosslessFormatTag, DefaultQuality, "avif", ReadBackAvif, 0},
+    {"JxlLevel10", JxlFormatTag, 10, "jxl", ReadBackJxl, 4},
+    {"JxlLevel7", JxlFormatTag, 7, "jxl", ReadBackJxl, 16},
+    {"JxlLossless", JxlLosslessFormatTag, DefaultQuality, "jxl", ReadBackJxl, 0},
 };
 
 std::string NameOf(const Writer& writer) {
@@ -273,11 +276,11 @@ TEST_F(WriteImageFileTest, UnknownFormatTagWritesNothing) {
 }
 
 // The level picks the quality of the lossy writers other than JPEG as well.
-TEST_F(WriteImageFileTest, LevelSetsWebpAndAvifQuality) {
+TEST_F(WriteImageFileTest, LevelSetsTheQualityOfTheOtherLossyWriters) {
     TempDir dir;
     const Image image = MakeImage(64, 48, Noise);
     ASSERT_NE(image, 0u);
-    for (const FormatTag tag : {WebpFormatTag, AvifFormatTag}) {
+    for (const FormatTag tag : {WebpFormatTag, AvifFormatTag, JxlFormatTag}) {
         std::uintmax_t sizes[2] = {};
         for (int i = 0; i < 2; ++i) {
             const std::string path = dir.file("out" + std::to_string(i));

@@ -1,3 +1,4 @@
+#include "codec/formats/heif/HeifItemType.h"
 #include "codec/formats/heif/HeifObjects.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/ImageFailure.h"
@@ -194,14 +195,19 @@ int Probe(std::FILE* file, const char*) {
     heif_context_set_maximum_image_size_limit(context.get(), MaxSide);
     // Images of a run are decoded side by side already; grid tiles need no threads of their own.
     heif_context_set_max_decoding_threads(context.get(), 0);
-    if (!HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
-        return 0;
     MemoryReservation memory;
     ImageMetadata found;
     bool premultiplied = false;
-    HeifImagePtr image = DecodePrimary(context.get(), memory, found, premultiplied);
-    if (!image)
+    HeifImagePtr image;
+    if (HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
+        image = DecodePrimary(context.get(), memory, found, premultiplied);
+    if (!image) {
+        // libheif takes an image item of a codec it cannot decode for a missing one.
+        const std::string codec = UndecodableCodecFailure(PrimaryItemType(file));
+        if (!codec.empty())
+            NoteImageFailure(codec);
         return 0;
+    }
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     if (!ImageSizeAllowed(width, height))

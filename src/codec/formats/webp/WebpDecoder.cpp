@@ -110,12 +110,22 @@ bool FindFirstFrame(WebpState& s) {
     s.y = frame.y_offset;
     s.frameWidth = frame.width;
     s.frameHeight = frame.height;
+    const bool complete = frame.complete != 0;
     WebPDemuxReleaseIterator(&frame);
     // A frame whose own header cannot be read has nothing to decode.
     WebPBitstreamFeatures features{};
-    return WebPGetFeatures(s.frame, s.frameBytes, &features) == VP8_STATUS_OK &&
-           features.width == s.frameWidth && features.height == s.frameHeight &&
-           s.x + s.frameWidth <= s.width && s.y + s.frameHeight <= s.height;
+    if (WebPGetFeatures(s.frame, s.frameBytes, &features) != VP8_STATUS_OK ||
+        features.width != s.frameWidth || features.height != s.frameHeight ||
+        s.x + s.frameWidth > s.width || s.y + s.frameHeight > s.height)
+        return false;
+    // A lossless file promises every pixel as stored: one whose first frame breaks off fails
+    // rather than load with made-up black rows.
+    constexpr int Lossless = 2;
+    if (features.format == Lossless && !complete) {
+        NoteImageFailure("the lossless WebP file is cut off");
+        return false;
+    }
+    return true;
 }
 
 // Room for the frame as B,G,R,A when the read has a background and the frame has transparency;

@@ -3,13 +3,16 @@
 
 #include "DecoderFixtures.h"
 #include "codec/layer/CodecTables.h"
+#include "codec/layer/ImageFailure.h"
 #include "codec/metadata/ExifBlock.h"
 #include "codec/metadata/ImageMetadata.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <memory>
+#include <string_view>
 
 namespace bildorax::test {
 namespace {
@@ -91,6 +94,45 @@ TEST_F(HeifDecoderTest, OtherBrandsAreNotRead) {
                 "ftypisom\0\0\0\0isomiso2",
                 24);
     EXPECT_EQ(Read(video, "clip.heic"), 0u);
+}
+
+// A box: its size, its type and its payload.
+std::vector<std::uint8_t> Box(std::string_view type, const std::vector<std::uint8_t>& payload) {
+    const std::size_t size = 8 + payload.size();
+    std::vector<std::uint8_t> box(size);
+    for (std::size_t i = 0; i < 4; ++i) {
+        box[i] = static_cast<std::uint8_t>(size >> (24 - 8 * i));
+        box[4 + i] = static_cast<std::uint8_t>(type[i]);
+    }
+    std::copy(payload.begin(), payload.end(), box.begin() + 8);
+    return box;
+}
+
+std::vector<std::uint8_t> Joined(std::initializer_list<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> all;
+    for (const std::vector<std::uint8_t>& part : parts)
+        std::copy(part.begin(), part.end(), std::back_inserter(all));
+    return all;
+}
+
+// A HEIF file whose primary item is of a codec libheif cannot decode here fails naming it,
+// instead of as "not an image file".
+TEST_F(HeifDecoderTest, UndecodableCodecIsNamed) {
+    for (const auto& [type, named] :
+         {std::pair{"j2k1", "JPEG 2000"}, {"unci", "uncompressed"}, {"abcd", "codec: 'abcd'"}}) {
+        SCOPED_TRACE(type);
+        const std::vector<std::uint8_t> infe =
+            Joined({{2, 0, 0, 0, 0, 1, 0, 0}, std::vector<std::uint8_t>(type, type + 4), {'i', 0}});
+        const std::vector<std::uint8_t> file = Joined(
+            {Box("ftyp", {'m', 'i', 'f', '1', 0, 0, 0, 0, 'm', 'i', 'f', '1'}),
+             Box("meta", Joined({{0, 0, 0, 0},
+                                 Box("hdlr", {0, 0, 0, 0, 0, 0, 0, 0, 'p', 'i', 'c', 't', 0,
+                                              0, 0, 0, 0, 0, 0, 0, 0, 0,   0,   0,   0}),
+                                 Box("pitm", {0, 0, 0, 0, 0, 1}),
+                                 Box("iinf", Joined({{0, 0, 0, 0, 0, 1}, Box("infe", infe)}))}))});
+        EXPECT_EQ(Read(file), 0u);
+        EXPECT_NE(ImageFailureReason().find(named), std::string::npos) << ImageFailureReason();
+    }
 }
 
 } // namespace

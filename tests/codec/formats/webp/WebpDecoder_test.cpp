@@ -87,5 +87,18 @@ TEST_F(WebpDecoderTest, TheCopyIsTheDeclaredFileCountedInTheImagesShare) {
     EXPECT_EQ(ImageFailureReason(), MemoryLimitFailure);
 }
 
+// A lossless file promises every pixel as stored: cut, it fails instead of loading with black
+// rows.
+TEST_F(WebpDecoderTest, CutLosslessFileFails) {
+    const std::vector<std::uint8_t> whole =
+        ReadBytes(TestDataPath("webp/goimage-gopher-doc.4bpp.lossless.webp"));
+    ASSERT_NE(Read(whole), 0u);
+    for (const std::size_t length : {whole.size() / 2, whole.size() - 1}) {
+        SCOPED_TRACE(length);
+        EXPECT_EQ(Read({whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)}), 0u);
+        EXPECT_EQ(ImageFailureReason(), "the lossless WebP file is cut off");
+    }
+}
+
 } // namespace
 } // namespace bildorax::test

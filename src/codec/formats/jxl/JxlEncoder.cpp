@@ -1,0 +1,126 @@
+#include "codec/layer/CodecTables.h"
+#include "codec/layer/EncodeSettings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <jxl/encode.h>
+#include <jxl/encode_cxx.h>
+#include <new>
+#include <vector>
+
+namespace bildorax {
+namespace {
+
+// libjxl's effort from 1 (fastest) to 9, chosen for batches. Measured with cjxl on a 4 MP photo
+// at distance 2.8 (level 7): effort 4 takes a fifth of the time of libjxl's default 7 for a
+// file 10 % smaller; effort 3 saves another fifth of the time.
+constexpr int LossyEffort = 4;
+// Lossless: effort 2 takes 1.5 times effort 1's time for files 8 % smaller; the default 7 takes
+// 22 times as long for files 20 % smaller.
+constexpr int LosslessEffort = 2;
+
+// The quality of the lossy writers (10 x level, or --quality) turned into a Butteraugli distance
+// as cjxl turns its --quality: 0.1 + (100 - q) x 0.09 from quality 30 up (level 7: 2.8, level
+// 10: 0.1), growing faster below, up to libjxl's largest distance, 25.
+float DistanceOf(int level) {
+    const float quality = static_cast<float>(LossyQuality(level));
+    const float distance = quality >= 30 ? 0.1F + (100 - quality) * 0.09F
+                                         : 6.4F + std::pow(2.5F, (30 - quality) / 5) / 6.25F;
+    return std::min(distance, 25.0F);
+}
+
+// The B,G,R rows as the R,G,B samples libjxl takes.
+std::vector<std::uint8_t> RgbOf(const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                                std::size_t stride) {
+    std::vector<std::uint8_t> rgb;
+    rgb.reserve(3 * std::size_t(width) * std::size_t(height));
+    for (std::int32_t y = 0; y < height; ++y) {
+        const std::uint8_t* in = pixels + std::size_t(y) * stride;
+        for (std::int32_t x = 0; x < width; ++x, in += 3)
+            rgb.insert(rgb.end(), {in[2], in[1], in[0]});
+    }
+    return rgb;
+}
+
+bool WriteOutput(JxlEncoder* encoder, std::FILE* out) {
+    std::vector<std::uint8_t> chunk(std::size_t{1} << 16);
+    for (;;) {
+        std::uint8_t* next = chunk.data();
+        std::size_t room = chunk.size();
+        const JxlEncoderStatus status = JxlEncoderProcessOutput(encoder, &next, &room);
+        const std::size_t bytes = chunk.size() - room;
+        if (std::fwrite(chunk.data(), 1, bytes, out) != bytes)
+            return false;
+        if (status != JXL_ENC_NEED_MORE_OUTPUT)
+            return status == JXL_ENC_SUCCESS;
+    }
+}
+
+// sRGB pixels of 8 bits, one frame. Lossy files are coded in XYB, lossless ones keep the
+// samples as they are.
+int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+           std::size_t stride, bool lossless, int level) {
+    const JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
+    if (!encoder)
+        return 0;
+    JxlBasicInfo info;
+    JxlEncoderInitBasicInfo(&info);
+    info.xsize = static_cast<std::uint32_t>(width);
+    info.ysize = static_cast<std::uint32_t>(height);
+    info.bits_per_sample = 8;
+    info.num_color_channels = 3;
+    info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
+    JxlColorEncoding srgb;
+    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
+    if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
+        JxlEncoderSetColorEncoding(encoder.get(), &srgb) != JXL_ENC_SUCCESS)
+        return 0;
+    // --effort's 0 to 9 as libjxl's 1 to 9.
+    const int effort = CurrentEncodeSettings().Effort;
+    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    if (settings == nullptr ||
+        JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
+                                         effort >= 0 ? std::max(effort, 1)
+                                         : lossless  ? LosslessEffort
+                                                     : LossyEffort) != JXL_ENC_SUCCESS ||
+        (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
+                  : JxlEncoderSetFrameDistance(settings, DistanceOf(level))) != JXL_ENC_SUCCESS)
+        return 0;
+    const std::vector<std::uint8_t> rgb = RgbOf(pixels, width, height, stride);
+    const JxlPixelFormat format{3, JXL_TYPE_UINT8, JXL_NATIVE_ENDIAN, 0};
+    if (JxlEncoderAddImageFrame(settings, &format, rgb.data(), rgb.size()) != JXL_ENC_SUCCESS)
+        return 0;
+    JxlEncoderCloseInput(encoder.get());
+    return WriteOutput(encoder.get(), out) ? 1 : 0;
+}
+
+// The copy of the pixels may not fit; the layer throws nothing.
+int EncodeOrFail(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                 std::int32_t height, std::size_t stride, bool lossless, int level) {
+    try {
+        return Encode(out, pixels, width, height, stride, lossless, level);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+}
+
+int EncodeLossy(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
+                std::size_t stride, int quality) {
+    return EncodeOrFail(out, pixels, width, height, stride, false, quality);
+}
+
+int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                   std::int32_t height, std::size_t stride, int) {
+    return EncodeOrFail(out, pixels, width, height, stride, true, 0);
+}
+
+} // namespace
+
+// The table refuses a second registration of the same entry points.
+void RegisterJxlEncoder() {
+    RegisterEncoder(ImageEncoder{JxlFormatTag, EncodeLossy});
+    RegisterEncoder(ImageEncoder{JxlLosslessFormatTag, EncodeLossless});
+}
+
+} // namespace bildorax
