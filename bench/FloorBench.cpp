@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the batch benchmark: the work of a conversion run done by nothing but the
 // libraries, to show how close bildorax-batch comes to what libjpeg-turbo, libpng and zlib allow.
 // Each thread takes the next photo, reads its bytes into a buffer it keeps, decodes it with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times ReadImageFile on photos: the decode into an image plus one pass over its pixels, which
 // any use of the picture makes and which keeps the decoded rows from going unread.
 //

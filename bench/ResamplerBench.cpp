@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the resampler single-threaded on a photo read through the layer: the median processor
 // time and the median wall time of RUNS runs per target size, one tab-separated row per case.
 // Processor time is the figure to compare on a machine busy with other work; wall time there

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's conversion run without a window: the engine driven the way the desktop program
 // drives it when "Start..." is pressed, to show that a run started there converts as fast as
 // bildorax-batch. The codec layer is set up as at start-up, the settings are those the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times the three writers on one picture given as a binary PPM (P6, 8-bit).
 //
 //   bildorax-writer-bench medians PHOTO.ppm OUT-FOLDER [RUNS]

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The body of bench/batch.sh: bildorax-batch next to the tools a user would pick instead and next
 to the floor, on the same photos and the same work, with every contestant's files checked before
 it is timed. Run through batch.sh, which installs the peers and builds the programs.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The batch benchmark: bildorax-batch converting a set of photos next to the tools a user would
 # pick instead (ImageMagick, GraphicsMagick, libvips, Pillow) and next to the floor, a program
 # that only calls libjpeg-turbo, libpng and zlib, on the same photos and the same work. Every

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Writes the memory bombs of bench/memory.sh into a folder: small files that declare images
 near the layer's cap (18900 x 18900, a 24-bit buffer just under 1 GiB) or carry a huge tail.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sourced by the benchmark scripts, after they set `root` (the sources) and `build` (their
 # Release tree, build-bench/): configures that tree and builds the given targets in it.
 bench_build() {

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The collection benchmark: how bildorax-batch scales on one machine. Prints the Markdown of
 # bench/README.md.
 #

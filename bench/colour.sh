@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What colour profiles cost: the photo set converted as it is (no profiles) and the same photos
 # with an Adobe RGB and a ProPhoto (ROMM RGB) profile embedded, which the read path converts to
 # sRGB. Prints the Markdown of bench/README.md.

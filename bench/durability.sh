@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # What making every output durable costs (fsync of the data before the rename and of the folder
 # after): two builds of bildorax-batch, one without and one with, convert the same photos to
 # JPEG and to PNG on the disk of the work folder (not tmpfs, where fsync costs nothing). Prints

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The body of bench/formats.sh: bildorax-batch on today's formats next to ImageMagick, libvips
 and the libraries' own tools, each doing the same work on the same photos. Prints the Markdown
 table of bench/README.md.

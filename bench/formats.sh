@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Today's formats: bildorax-batch turning HEIC photos into JPEG and JPEG photos into WebP and
 # AVIF, next to ImageMagick, libvips and the libraries' own tools (heif-convert, cwebp, heif-enc,
 # avifenc), each with the same settings. Prints the Markdown of bench/README.md.

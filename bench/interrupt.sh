@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # How soon bildorax-batch ends after SIGINT while AVIF encoders are at work (they cannot be
 # stopped midway): four 24 MP pictures (6000 x 4000 PNG), --jobs 1 and 4, the signal 1 and 2 s
 # after the start. Prints the Markdown of bench/README.md.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The memory benchmark: peak resident memory of bildorax-batch on files made to exhaust it, and
 # on a photo set at several --jobs. Prints the Markdown of bench/README.md.
 #

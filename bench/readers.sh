@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the readers on photos next to the libraries' own command-line decoders: each photo read
 # through ReadImageFile plus one pass over its pixels, against `djpeg -dct int` (the same DCT)
 # writing its PPM to /dev/null, and for a TIFF against `tiff2rgba`, libtiff's RGBA interface,

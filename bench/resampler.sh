@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the resampler single-threaded on a photo next to peer resizers working on the same
 # decoded pixels in memory: Pillow's Image.resize with BOX (area averaging, our filter for
 # shrinking) and BILINEAR (triangle, our filter for growing), and libvips' vips_resize with the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One run against the same run spread over 2 and 4 shards on this machine, through GNU parallel
 # and through the Slurm job array of docs/jobs/ on a one-node cluster of its own (the one the
 # engine tests start): wall time and processor time. Every case has the same 4 cores: one run

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Peak resident memory of the writers and of the WebP reader's copy, for bench/README.md
 # "Memory": each case with the given builds of bildorax-batch (an older one first, to show
 # before and after). Prints the Markdown table.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Times the BMP, PNG and JPEG writers on a photo next to peer encoders that start from the same
 # pixels in a PPM: libjpeg-turbo's cjpeg at the same JPEG settings, netpbm's pnmtopng at the
 # same PNG settings, and netpbm's ppmtobmp. Prints a Markdown table of medians.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the make-references-* scripts share: Debian's decoders run on one image file, their output
 turned into the layer's pixel form, and the references.tsv tables that the reader tests load.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reference makers of the formats read beside the classic ones (GIF, JPEG XL, camera RAW), added
 to pixel_references.DECODERS, whose methods a references table names:
   pillow-gif   Pillow's first frame of a GIF as RGBA (the frame composited onto the logical

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes bildorax-batch's completion scripts and man pages when the program is built:
 //   bildorax-batch-docs bash|zsh|fish
 //   bildorax-batch-docs man en|de

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop program. Of the command line it answers only --help and --version, without a
 // display; Qt takes its standard arguments (such as -platform).
 

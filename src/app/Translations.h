@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Both programs speak the user's language: the catalogue of their texts built from
 // translations/<program>_<language>.ts, and for the window Qt's own texts (standard buttons,

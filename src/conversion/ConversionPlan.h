@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a run will do with each entry, worked out from the settings before any image is touched:
 // which entries this process converts, their writers, and the order in which images that share

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The conversion run: load, optionally resize, name and write every selected image, counting
 // and logging the failures. Plain C++ over a settings value read once when the run starts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // One image's way through the run on the calling thread: load, resize when asked, write, release.
 

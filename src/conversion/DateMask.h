@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Rendering a moment through a date mask such as "%dd.%mm.%yyyy erstellt um %hh:%ii:%ss".
 

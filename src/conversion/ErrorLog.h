@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list of the images a run could not convert: a text file with a dated header, created at
 // the run's first failure, one source path per line, CR LF line ends. Control bytes of a path

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The turns of images whose files meet, for the plan: which image owns an output file, which
 // outputs would replace a source, and the order in which images that share a file take their

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Text as a JSON string. Paths are bytes, not always UTF-8: valid UTF-8 is written as it is, and
 // every byte that is not part of valid UTF-8 becomes the escape \udcXX (XX the byte, 80 to FF),

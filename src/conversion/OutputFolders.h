@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The folders below the target folder that a run keeping the source tree writes into, made and
 // entered one by one without following a link: a link planted in the target tree, or swapped in

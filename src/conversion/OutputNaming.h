@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The path every written image gets: target folder, a base name chosen by the naming mode, a
 // dot and an extension chosen by the output format. Pure text work: the disk is never looked at.

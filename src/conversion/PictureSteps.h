@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What happens to a picture between reading and writing, in this order: the crop of the upright
 // source, the resize, the sharpening, the frame that makes it exactly the asked size, the

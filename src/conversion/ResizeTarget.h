@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The size each image of a run is resized to: one rule for the conversion itself and for anything
 // that wants to know the size before the pixels are there (a reader that can decode smaller).

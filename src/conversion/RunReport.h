@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A report of a run for programs: one JSON object per line, one line per image as its outcome is
 // committed, then a closing summary. Strings as JsonString writes them.

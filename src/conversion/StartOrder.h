@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The order in which a run's workers take its images into work. Outcomes are committed in list
 // order whatever it is; it decides only how soon the run ends on several cores.

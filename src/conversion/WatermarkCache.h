@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The watermark of a run, read once and scaled once per output width, shared by its threads.
 

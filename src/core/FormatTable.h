@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one list of image formats the program knows: their extensions, display names,
 // capabilities and places in the two format combo boxes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language the user reads messages in, chosen from the environment the way gettext and Qt
 // programs choose it. The programs speak German and English only.

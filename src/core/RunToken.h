@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The run/cancel flag shared by a starter, its wait window and one background worker.
 

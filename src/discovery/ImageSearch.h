@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The search of a source folder for image files: plain C++, reporting through callbacks, so the
 // window, the command line and the tests drive the same code.

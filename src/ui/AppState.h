@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The desktop program's shared state: the two folders, the format table and what the GUI thread
 // and the one running worker share. The user's settings live in the controls, not here.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shortens a directory text to fit its display field: path components from the middle give
 // way to "...", the last component stays.

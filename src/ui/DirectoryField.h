@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A path field shows its folder shortened to fit, and the whole folder as its tool tip.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two "..." buttons: a new source folder is searched at once, a new target folder is only
 // shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two engines the window drives. The program uses the real ones; tests put in their own to
 // hold a run at a chosen point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The windows place their controls at fixed pixel sizes. The desktop's font may be wider or
 // taller than those sizes allow, so a window takes the largest size of that font, narrowed

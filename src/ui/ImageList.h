@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two image lists hold paths relative to the source folder. Each entry keeps the file
 // system's bytes beside the text it shows, so a name in any encoding comes back out unchanged.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Places every control of the main window from its client size. The window's minimum size keeps
 // the client area at least 500 x 300, so no layout ever runs at a smaller size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Paths travel as the file system's bytes (std::string) and are shown as QString; the two
 // conversions go through the local file-name encoding in one place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The controls of the main window. Each one's object name is its field name, so tests and
 // accessibility tools find it.

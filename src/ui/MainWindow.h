@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window: its controls placed by LayoutMainWindow, every control event handled and
 // followed by the StartRule, and the question before the program ends.

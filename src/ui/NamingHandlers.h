@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The three naming modes. Each handler acts only when its own option is checked now.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The hole between the prefix and suffix fields that holds "[n]" in the numbering mode. The
 // geometry itself records the mode: the gap is open when the prefix field ends left of the

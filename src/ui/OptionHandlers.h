@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Controls that depend on other controls: the compression slider on the output format, the size
 // options on the resize switch.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether a run could write over its own source files: the target folder is the source folder
 // and the naming keeps the names.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The only arguments the window answers, without a display: `bildorax --help` and
 // `bildorax --version`. Any other argument starts the window as always.

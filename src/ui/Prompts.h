@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Everything the program asks of the user or of the desktop: message boxes, the beep, the folder
 // request and opening a file with its associated program. The windows talk only to this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's side of the image search: the search runs on the worker under the wait window,
 // found entries reach the list by queued calls, and the count message is shown on the GUI thread

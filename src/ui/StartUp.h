@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's start, in its fixed order: a cleared state, the codecs registered, the format
 // table, the first folder request, the hidden main window with its controls in their starting

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The small window shown while a worker runs: a caption, the search's status line or the
 // conversion's progress, and "Abbrechen". It cannot be closed any other way; it goes away when

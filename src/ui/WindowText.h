@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The window's texts are written in German, as the window speaks them under a German locale;
 // WindowText::tr() looks each one up in the catalogue of the language installed at start

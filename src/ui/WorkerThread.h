@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one background worker of the desktop program. Waiting for it keeps the GUI thread serving
 // events, because a worker may itself be waiting for the GUI thread (the search's count

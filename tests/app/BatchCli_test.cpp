@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch as built, run on real photos in scratch folders.
 
 #include "BatchCommand.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch on collections: the folder tree kept, a list of files instead of a search, and a
 // rerun that skips what is done.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // bildorax-batch as built, run in scratch folders on copies of the photos of tests/data.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch's quality and the writers' settings: --quality on libjpeg's own scale, --level
 // as quality 10 x N, and the JPEG, WebP and AVIF options, which leave a run without them as it
 // was.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch and what each output format keeps of a photo and holds: metadata with
 // --keep-metadata, every sample with --lossless.
 

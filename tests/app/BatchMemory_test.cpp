@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory one image may take: by default enough for a 200-megapixel phone photo (12240 x
 // 16320 HEIC), less with --memory-limit, and a picture that needs more fails by name.
 

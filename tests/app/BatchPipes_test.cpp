@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One image through a pipe: "-" as the SOURCE reads standard input, "-" as TARGET_DIR writes
 // standard output, with the failure rules of every run.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What bildorax-batch says and records about a run: the error log where --log puts it (or
 // none), in the run's language, the reasons translated, counts in grammatical English.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch --report: the report never destroys a file of the run or one outside, and a
 // report that cannot be written completely is said.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A run spread over shards writes what one run writes: through GNU parallel as the documentation
 // shows it, and shard by shard with the options a resumable cluster job uses.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch with several SOURCE operands, files and folders mixed: converted in the order
 // given, numbered across the whole list, the tree kept per folder, paths shown as given.
 

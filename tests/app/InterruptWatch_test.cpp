@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl-C ends bildorax-batch even while a worker cannot finish its image.
 
 #include "InterruptWatch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Runs a program as a user would, in a folder of the test's choosing, capturing what it prints.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the decoder tests share: pixel references of fixture files, made by independent decoders
 // (see scripts/pixel_references.py) as width, height and the CRC-32 of the decoded pixels as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Independent readers of the files the writers make: a plain parser for the one BMP layout
 // written, libpng's simplified reader, libjpeg's decompressor, libwebp's one-call decoder and

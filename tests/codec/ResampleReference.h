@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The resampler's two filters worked out the plain way, in double precision and without the
 // fixed-point tables, for the tests to compare against.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Images with known pixels for the writer tests, made through the layer's own store.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A scratch source and target folder with generated images, and a run over them that records
 // what the observer sees.

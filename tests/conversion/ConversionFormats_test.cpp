@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an output format can hold shapes what the run writes.
 
 #include "ConversionFixture.h"

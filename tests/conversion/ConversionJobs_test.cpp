@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ConversionFixture.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/RunReport.h"

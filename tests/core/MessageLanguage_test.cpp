@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message language follows LC_ALL, LC_MESSAGES, LANG and LANGUAGE as gettext does.
 
 #include "core/MessageLanguage.h"

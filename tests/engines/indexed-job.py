@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Kubernetes Indexed Job of docs/jobs/, checked without a cluster: it parses as YAML, is an
 Indexed Job, its pods' command runs part JOB_COMPLETION_INDEX+1 of `completions` (run through the
 shell of the pod with a stand-in bildorax-batch), and its volume says that it must be shared.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # GNU parallel spreading a run over two hosts by ssh, as docs/spreading-runs.md shows it. The
 # hosts are two network namespaces joined by a veth pair, with addresses that exist only inside
 # them, each running an sshd with a host key made for this test; the client logs in with a key

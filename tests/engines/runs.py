@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The image set of the spread-run tests, and the comparison of a spread run with one run.
 
   runs.py make-set PHOTOS SOURCE [SERIES]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Slurm job array of docs/jobs/ on a one-node Slurm cluster started for this test alone: its
 # own munge key, configuration, state, spool, sockets and ports below a temporary folder, the
 # daemons ended by process id. Four array tasks (names appended, then kept, with a collision and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for the EXIF block reader: every input is taken as a block, searched for the
 // numbers the layer reads and patches, and patched where one is found.
 

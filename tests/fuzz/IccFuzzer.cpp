@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for the colour profile path: every input is taken as an embedded profile for
 // both kinds of pixels, and where it makes a transform, a row of every level goes through it.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer entry for one reader: each input becomes a file that ReadImageFile reads, with only
 // that reader in the decoder table, so every input reaches it through the real dispatch.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs a fuzz target for a while from a fresh copy of its reader's fixture files (FUZZER, SEEDS,
 # SEED_REGEX, CORPUS, SECONDS). Any crash, leak, sanitizer report or input that runs out of time
 # or memory fails the test; libFuzzer then saves the input in the working directory.

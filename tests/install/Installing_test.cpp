@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The files that make the programs fit a Debian desktop, checked with the tools Debian checks
 // them with.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian packages as a user meets them: built by dpkg-buildpackage in a clean clone of HEAD,
 # checked by lintian and hardening-check, installed with apt-get into minimal Debian 12 roots
 # made by debootstrap from the archive this machine's apt uses, run there, and purged again

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every text in the code has a finished translation in its program's catalogue, and the
 // catalogue holds no translation of a text the code no longer has.
 

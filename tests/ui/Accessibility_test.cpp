@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window for users who do not look at it or do not click: tool tips while another window is
 // active, handlers that follow the controls' states whatever changed them (a key, a screen
 // reader's "toggle", the program), and a name for every control that a screen reader announces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shortening folder paths for the path fields.
 
 #include "ui/CompactPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The rules between controls: when "Start..." is enabled, the compression slider, the resize
 // options and the naming fields' tool tips.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // No clipped texts: the windows pick a font size at which every fixed-width text fits its box.
 
 #include "UiFixture.h"

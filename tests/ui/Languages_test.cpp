@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window in the locale's language: the specified German texts under a German locale, with
 // Qt's own buttons in German too, and no German left under an English one, at a font that still
 // fits the 500 x 400 window.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where LayoutMainWindow puts the controls: the full table at the starting size, the minimum
 // size, an odd width, and the naming gap in each mode and across relayouts.
 

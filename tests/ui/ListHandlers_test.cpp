@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving images between the two lists with double clicks, the keyboard and the two list buttons.
 
 #include "UiFixture.h"

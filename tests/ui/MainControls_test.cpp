@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's controls: creation order, names, kinds, texts, flags, starting states and
 // tool tips.
 

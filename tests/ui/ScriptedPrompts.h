@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Prompts for tests: every box, beep, folder request and opened file is recorded in order, and
 // the answers come from queues.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window's side of the search: choosing a source folder, the count message on the GUI
 // thread while the worker waits, "alle Bilder hinzufügen" after a search, the offer of a new
 // search, cancelling, and a cancelled worker that ends late.

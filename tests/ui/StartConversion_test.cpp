@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "Start...": the overwrite warning, the settings handed to the engine, and the whole run with
 // its success, failure and cancel messages.
 

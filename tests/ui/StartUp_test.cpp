@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start and its end: the first folder request, the first search before the window
 // shows, and the exit question.
 

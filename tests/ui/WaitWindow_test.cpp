@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The wait window: its controls, the refresh rule with its first pass at once, the percentage
 // caption, and the cancel question.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // `bildorax --help` and `bildorax --version` answer on a machine without a display; the window
 // itself reads no other argument.
 

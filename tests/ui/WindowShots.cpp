@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the main window, the wait windows, the question boxes and the folder request with sample
 // contents into PNG files, in the locale's language:
 //   LANG=en_US.UTF-8 bildorax-window-shots <folder>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // bildorax-batch's help, made from the option table: --help prints it, and the man pages are
 // made from the same parts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bildorax-batch: the conversion engine on the command line, without any window.
 
 #include "BatchHelp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // bildorax-batch once its options are good: search, then convert or list, then report.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // bildorax-batch's texts are written in English; BatchText::tr() looks each one up in the
 // catalogue of the language installed at start (translations/bildorax-batch_<language>.ts), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The list of files given by --files-from, in place of a search: one name per line, or names
 // ended by NUL bytes as `find -print0` writes them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ctrl-C (SIGINT) and SIGTERM cancel the current run the way "Abbrechen" does: the images in
 // work are finished, nothing is left half-written.

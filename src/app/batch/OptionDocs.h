@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The completion scripts and the man page of bildorax-batch, made from the option table when the
 // program is built, so that they know every option it has.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The functions that apply the values of bildorax-batch's options (OptionTable.cpp): each checks
 // its value, names the option and the value when it is wrong, and sets the settings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // bildorax-batch's options, each declared once: the parser, --help, the completion scripts, the
 // man pages and the recipes' keys are all read from this one table.

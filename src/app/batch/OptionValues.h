@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the values of bildorax-batch's options read: numbers, sizes, shards and the names of the
 // format combo boxes' entries.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // "-" as the only SOURCE reads one image from standard input, "-" as TARGET_DIR writes the one
 // output to standard output. Both go through a private temporary folder, so the engine reads

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What bildorax-batch shows while it works: a live bar on a terminal, one line per finished
 // image otherwise, or nothing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine words why an image failed in English, for the report and the tests; the command
 // line shows each reason in the run's language.

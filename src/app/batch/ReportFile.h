@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file of --report: written with the error log's protections, never one of the run's own
 // files, and a report that could not be written completely is said.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The images a run converts, gathered from its SOURCE operands in the order given: a folder is
 // searched (or, with --files-from, the list names its files), a file is taken as named.

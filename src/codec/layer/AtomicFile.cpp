@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/layer/AtomicFile.h"
 
 #include "codec/layer/ImageFailure.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory limit a cgroup puts on this process: a cluster's job or a container is killed when
 // it goes past it, however much memory the machine has.

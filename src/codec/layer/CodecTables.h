@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in tables through which files are read and written. Filled once at start-up, read
 // by any thread afterwards.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // How the lossy writers compress beyond the level that WriteImageFile takes. Like the layer's
 // failure reason, it belongs to the calling thread: a caller sets it before its writes, and the

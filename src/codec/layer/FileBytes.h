@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Copying part of an open file into memory, for the readers that decode from a copy.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the layer's reading and writing note why they returned 0, for ImageFailureReason, and
 // the wording of a failed system call that callers share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The image codec layer: in-memory images, reading BMP, JPEG, PNG, TIFF, TGA, HEIF/AVIF, WebP,
 // GIF and JPEG XL, resizing, and writing BMP, JPEG, PNG, WebP, AVIF and JPEG XL. Procedural on

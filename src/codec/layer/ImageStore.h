@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The per-thread registry of images, shared by the layer's reading, resizing and writing code.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Whether the C libraries' own warnings and trace messages (libjpeg's "Caution: quantization
 // tables are too coarse for baseline JPEG") reach standard error. They do by default, as the

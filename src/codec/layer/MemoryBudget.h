@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory images may take. Each image stays within ImageMemoryLimit for everything it needs at
 // once (the decoder's working memory, its pixels, a resized copy): the images of one thread are

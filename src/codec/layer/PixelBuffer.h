@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one pixel store of the layer: top-down rows of 24-bit B,G,R pixels, RowStride bytes each,
 // plus one spare row. Decoders fill it, the resampler reads and writes it, writers read rows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The memory behind pixel buffers. The first touch of a fresh page costs a fault, which on
 // virtual machines is dear, and a photo's buffer is thousands of pages; a conversion run frees

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines a reader prints about a file (the TIFF reader's size and compression). They go to
 // standard output as they come, unless the thread collects them, so that a run with several

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/layer/ImageStore.h"
 #include "codec/pixels/Lanczos.h"
 #include "codec/pixels/Resampler.h"

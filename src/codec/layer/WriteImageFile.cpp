@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/formats/bmp/BmpWriter.h"
 #include "codec/layer/AtomicFile.h"
 #include "codec/layer/CodecTables.h"

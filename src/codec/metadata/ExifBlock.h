@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Our own small reader of EXIF blocks: the TIFF structure (byte order mark, image file
 // directories) that JPEG's APP1 "Exif" segment, PNG's eXIf chunk and HEIF's Exif item carry.

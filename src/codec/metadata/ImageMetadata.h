@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a photo file says beside its pixels: how the picture is turned, its colour profile and
 // the metadata blocks that --keep-metadata carries into the written file.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Laying pixels with transparency onto a background colour, the one way every reader with alpha
 // turns them into the layer's B,G,R pixels when a background is asked for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Pixels in an embedded ICC profile turned into sRGB with Little CMS: relative colorimetric
 // with black-point compensation, the way colour-managed viewers show such files. A profile that

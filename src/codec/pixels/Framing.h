@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Cutting a picture out of another and padding it: one step, so a crop along one axis and a pad
 // along the other need no second copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Resampling with the Lanczos3 filter, for pictures that should stay crisp when shrunk: a
 // windowed sinc three lobes wide, separable, in single-precision floating point with loops the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Turning and mirroring a picture by its EXIF/TIFF orientation, so that it stands upright.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A picture with its transparency, to lay over others: a watermark. The layer's pictures have
 // no alpha, so an overlay is read twice, over black and over white; the first is its colour

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The filter of one axis of the resampler: for each target pixel along the axis, the run of
 // source pixels it is made of and their weights in fixed point.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Stretches a whole picture of top-down 24-bit B,G,R rows onto another of any size: area
 // averaging along an axis that shrinks, linear interpolation along one that grows (the filter

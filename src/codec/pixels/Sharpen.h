@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The unsharp mask: each pixel pushed away from its blurred surroundings, which brings back the
 // crispness a downscale averages away.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // These tests fill the process-wide codec tables to the brim, so they live in a program of their
 // own. Each restores what the table served before where it can.
 

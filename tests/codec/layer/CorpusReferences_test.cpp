@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every file of the shared image corpus (conformance suites, damaged files, photographs) read
 // through ReadImageFile and compared with tests/data/corpus/references.tsv, which
 // scripts/make-references-corpus makes from independent decoders and the layer's own rules for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The EXIF block reader on real camera blocks and on blocks damaged every way a crafted or cut
 // file can be: whatever it is given, it finds a number only inside the block, or nothing.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos with an embedded colour profile read as sRGB, compared with Pillow's ImageCms
 // conversion of the same files (scripts/make-colour-fixtures); profiles that say sRGB, and
 // damaged ones, change nothing.

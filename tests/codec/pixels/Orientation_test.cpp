@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Photos stored turned or mirrored, with an EXIF or TIFF orientation tag, read upright when asked
 // and as stored otherwise.
 

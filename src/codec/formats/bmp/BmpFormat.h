@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The BMP file layout as the BMP reader sees it: named header fields, and the description of one
 // file's pixel data that the header parser hands to the pixel decoders.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the primary item of a HEIF file is, read from its boxes, for files that libheif refuses
 // to open: their failure then names the codec this build lacks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Owners of libheif's objects, shared by the HEIF/AVIF reader and the AVIF writer: every exit
 // path releases what libheif handed out.

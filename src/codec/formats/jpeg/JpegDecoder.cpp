@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/formats/jpeg/JpegErrorManager.h"
 #include "codec/formats/jpeg/JpegFileSource.h"
 #include "codec/formats/jpeg/JpegSegments.h"

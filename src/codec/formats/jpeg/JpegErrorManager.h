@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // libjpeg's standard error manager with a jump back on fatal errors, for the reader and the
 // writer alike. A function that calls setjmp on `jump` must own nothing with a destructor: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A libjpeg data source that streams from an open file: the file's size costs no memory, and
 // segments the reader skips are passed over by seeking, not by reading them. Data that ends

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The application segments that carry a photo's metadata in JPEG files, as the reader finds
 // them and the writer makes them: marker and the signature the payload starts with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/EncodeSettings.h"
 

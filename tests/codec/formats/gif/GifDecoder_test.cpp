@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GIF reader's placing of the first frame on the logical screen, its limits and its refusal
 // of cut data; its pixels on real files are checked against Pillow in CorpusReferences_test.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HEIF and AVIF reader's guards; the pixels of its fixtures are checked against heif-convert
 // in ReaderReferences_test.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The JPEG XL reader and writer together: files written are read back by djxl, libjxl's own
 // tool, as they are by the reader; a file cut short is refused whole. The reader's pixels on the
 // corpus's files are checked against djxl in CorpusReferences_test.cpp.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which files the camera RAW reader takes, how it turns them and which pixels its modes give;
 // the pixels of its DNG fixtures are checked against dcraw_emu in ReaderReferences_test.cpp.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The WebP reader's guards and its partial decoding; the pixels of its fixtures are checked
 // against dwebp and Pillow in ReaderReferences_test.cpp.
 
