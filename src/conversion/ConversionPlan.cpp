@@ -39,15 +39,16 @@ private:
     }
 };
 
-std::string OutputPathOf(const ConversionSettings& settings, const FormatTable& table,
-                         const PlannedImage& image, const std::string& source) {
+std::string OutputPathOf(PassOutputs outputs, const FormatTable& table, const PlannedImage& image,
+                         const std::string& source) {
     if (image.Writer == NoEntry)
         return {};
+    const ConversionSettings& settings = outputs[static_cast<std::size_t>(image.Output)];
     std::string target = settings.TargetDirectory;
     if (settings.KeepTree) {
         const auto index = static_cast<std::size_t>(image.Entry);
-        const std::string& entry = settings.Entries[index];
-        const std::size_t root = settings.TreeRoots.empty() ? 0 : settings.TreeRoots[index];
+        const std::string& entry = outputs[0].Entries[index];
+        const std::size_t root = outputs[0].TreeRoots.empty() ? 0 : outputs[0].TreeRoots[index];
         target.append(entry, root, entry.size() - FilePart(entry).size() - root);
     }
     const NamingScheme scheme{settings.Naming, settings.Prefix, settings.Suffix, target};
@@ -88,9 +89,9 @@ std::string PlannedSourcePath(const ConversionSettings& settings, const PlannedI
     return settings.SourceDirectory + settings.Entries[static_cast<std::size_t>(image.Entry)];
 }
 
-std::string PlannedOutputPath(const ConversionSettings& settings, const FormatTable& table,
+std::string PlannedOutputPath(PassOutputs outputs, const FormatTable& table,
                               const PlannedImage& image) {
-    return OutputPathOf(settings, table, image, PlannedSourcePath(settings, image));
+    return OutputPathOf(outputs, table, image, PlannedSourcePath(outputs[0], image));
 }
 
 std::int32_t ShardOf(std::string_view relativePath, std::int32_t count) {
@@ -102,17 +103,21 @@ std::int32_t ShardOf(std::string_view relativePath, std::int32_t count) {
     return static_cast<std::int32_t>(hash % static_cast<std::uint64_t>(count)) + 1;
 }
 
-ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTable& table) {
+ConversionPlan PlanConversion(PassOutputs outputs, const FormatTable& table) {
+    const ConversionSettings& settings = outputs[0];
     ConversionPlan plan;
-    FileTurns turns(settings, table, plan);
-    const NameLimits limits(settings.TargetDirectory);
+    plan.Outputs = static_cast<std::int32_t>(outputs.size());
+    FileTurns turns(outputs, table, plan);
+    std::vector<NameLimits> limits;
+    for (const ConversionSettings& output : outputs)
+        limits.emplace_back(output.TargetDirectory);
     const bool sharded = settings.Shard.Count > 1;
     for (std::size_t i = 0; i < settings.Entries.size(); ++i) {
         PlannedImage image;
         image.Entry = static_cast<std::int32_t>(i);
         const std::string source = PlannedSourcePath(settings, image);
         image.Writer = ChooseWriter(settings, table, source);
-        const std::string output = OutputPathOf(settings, table, image, source);
+        std::string output = OutputPathOf(outputs, table, image, source);
         if (sharded && ShardOf(image.Writer == NoEntry ? std::string_view(settings.Entries[i])
                                                        : std::string_view(output).substr(
                                                              settings.TargetDirectory.size()),
@@ -120,13 +125,22 @@ ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTa
             turns.Add(ForeignImage(image.Entry), Reads, source);
             continue;
         }
-        const auto place = static_cast<std::int32_t>(plan.Images.size());
-        turns.Add(place, Reads, source);
-        if (image.Writer != NoEntry && !limits.Allow(output))
-            image.Refused = Refusal::NameTooLong;
-        else if (image.Writer != NoEntry)
-            turns.Add(place, Writes, output);
-        plan.Images.push_back(image);
+        // The source is read once, for every output of the entry.
+        turns.Add(static_cast<std::int32_t>(plan.Images.size()), Reads, source);
+        for (image.Output = 0; image.Output < plan.Outputs; ++image.Output) {
+            const auto& own = outputs[static_cast<std::size_t>(image.Output)];
+            if (image.Output > 0) {
+                image.Writer = ChooseWriter(own, table, source);
+                output = OutputPathOf(outputs, table, image, source);
+            }
+            const auto place = static_cast<std::int32_t>(plan.Images.size());
+            if (image.Writer != NoEntry && !limits[image.Output].Allow(output))
+                image.Refused = Refusal::NameTooLong;
+            else if (image.Writer != NoEntry)
+                turns.Add(place, Writes, output);
+            plan.Images.push_back(image);
+            image.Refused = Refusal::None;
+        }
     }
     turns.Settle();
     return plan;

@@ -3,7 +3,8 @@
 // What a run will do with each entry, worked out from the settings before any image is touched:
 // which entries this process converts, their writers, and the order in which images that share
 // a file must take their turns. Paths are composed when needed, not kept: a plan of a million
-// images stays small.
+// images stays small. A pass with several outputs plans one image per entry and output; the
+// outputs of one entry stay together, so that its source is read once for all of them.
 
 #include "ConversionRun.h"
 
@@ -31,7 +32,8 @@ enum class Refusal : std::uint8_t {
 };
 
 struct PlannedImage {
-    std::int32_t Entry = 0; // place in the settings' Entries, which numbering counts
+    std::int32_t Entry = 0;  // place in the settings' Entries, which numbering counts
+    std::int32_t Output = 0; // which of the pass's outputs; its images follow output 0's
     // The format written, or NoEntry when keep-format mode knows no writer for the extension.
     int Writer = NoEntry;
     // An earlier image has the same output file: this one is written only if none of those was.
@@ -45,13 +47,15 @@ struct PlannedImage {
 };
 
 struct ConversionPlan {
-    std::vector<PlannedImage> Images; // this shard's images, in list order
+    // This shard's images in list order, each entry's outputs in a row.
+    std::vector<PlannedImage> Images;
     // The places of Images in work order, the order in which each file sees its reads and
-    // writes: the list order, except that an image whose output replaces another image's source
-    // comes after that source has been converted. After and SharesOutput follow this order;
-    // workers may start images in another (StartOrder.h).
+    // writes: the list order, except that an entry whose output replaces another entry's source
+    // comes after that source has been converted. An entry's outputs stay in a row. After and
+    // SharesOutput follow this order; workers may start images in another (StartOrder.h).
     std::vector<std::int32_t> Order;
     std::int32_t OutputFileCount = 0;
+    std::int32_t Outputs = 1; // images per entry
 };
 
 // Why the plan refused the image, in words; empty for Refusal::None.
@@ -70,8 +74,12 @@ int ChooseWriter(const ConversionSettings& settings, const FormatTable& table,
 std::string PlannedSourcePath(const ConversionSettings& settings, const PlannedImage& image);
 
 // The output path composed for the image; empty when it has no writer.
-std::string PlannedOutputPath(const ConversionSettings& settings, const FormatTable& table,
+std::string PlannedOutputPath(PassOutputs outputs, const FormatTable& table,
                               const PlannedImage& image);
+inline std::string PlannedOutputPath(const ConversionSettings& settings, const FormatTable& table,
+                                     const PlannedImage& image) {
+    return PlannedOutputPath(PassOutputs(&settings, 1), table, image);
+}
 
 // The shard (1 to count) an output path belongs to: a hash (64-bit FNV-1a) of its text relative
 // to the target folder, lexically normalised, so that every process and every machine, whatever
@@ -80,7 +88,11 @@ std::string PlannedOutputPath(const ConversionSettings& settings, const FormatTa
 std::int32_t ShardOf(std::string_view relativePath, std::int32_t count);
 
 // An output that is one of the run's sources (any shard's) is refused unless OverwriteSources
-// allows it, and even then waits until that source has been converted.
-ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTable& table);
+// allows it, and even then waits until that source has been converted. With several outputs an
+// entry's shard is that of its first output.
+ConversionPlan PlanConversion(PassOutputs outputs, const FormatTable& table);
+inline ConversionPlan PlanConversion(const ConversionSettings& settings, const FormatTable& table) {
+    return PlanConversion(PassOutputs(&settings, 1), table);
+}
 
 } // namespace bildorax

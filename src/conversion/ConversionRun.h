@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -121,6 +122,11 @@ struct ConversionSettings {
     bool OverwriteSources = false;
 };
 
+// The settings of each output of one pass, as a separate run making that output would have
+// them. The run's own choices (SourceDirectory, Entries, Jobs, ErrorLogPath, Clock, Shard,
+// OverwriteSources) are read from the first alone.
+using PassOutputs = std::span<const ConversionSettings>;
+
 // Outcome of a run: 0 all written or skipped, n > 0 failures, -1 cancelled.
 inline constexpr std::int32_t ConversionCancelled = -1;
 
@@ -168,5 +174,13 @@ struct ConversionObserver {
 std::int32_t RunConversion(const ConversionSettings& settings, const FormatTable& table,
                            const RunToken& flag, RunToken::Token token,
                            const ConversionObserver& observer);
+
+// One pass making several outputs of every image: each source is read once (wherever the
+// outputs read it alike) and each output's file is the one RunConversion with that output's
+// settings writes. The observer sees one image per entry and output, an entry's outputs in a
+// row; Started once per entry. A source is logged once however many of its outputs fail; the
+// result counts the outputs that failed.
+std::int32_t RunConversionPass(PassOutputs outputs, const FormatTable& table, const RunToken& flag,
+                               RunToken::Token token, const ConversionObserver& observer);
 
 } // namespace bildorax

@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace bildorax {
 namespace {
@@ -51,6 +53,35 @@ int QualityFor(int writer, const ConversionSettings& settings) {
     return writer == PngFormat && settings.PngEffortMax ? PngMaxEffort : DefaultQuality;
 }
 
+// What a read for `output` asks of the reader. `target` receives the size a reader that shrinks
+// on loading worked out from the full size.
+ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>& target) {
+    const ConversionSettings& settings = output.Settings;
+    ReadOptions options;
+    options.Upright = settings.TurnUpright;
+    if (ShrinksOnLoad(settings))
+        options.ShrinkTarget = [&settings, &target](PictureSize shown) {
+            return LoadSize(settings, shown, target);
+        };
+    options.ToSrgb = true;
+    options.Background = settings.Background;
+    options.Raw = settings.Raw;
+    const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
+    options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
+    options.MaxKeptProfileBytes = WriterProfileLimit(tag);
+    return options;
+}
+
+// True when one read serves both outputs: a picture shrunk on loading is made for one size only.
+bool ReadAlike(const OutputWork& a, const OutputWork& b) {
+    std::optional<PictureSize> unused;
+    const ReadOptions first = ReadOptionsFor(a, unused);
+    const ReadOptions second = ReadOptionsFor(b, unused);
+    return !first.ShrinkTarget && !second.ShrinkTarget && first.Upright == second.Upright &&
+           first.KeepMetadata == second.KeepMetadata && first.Background == second.Background &&
+           first.MaxKeptProfileBytes == second.MaxKeptProfileBytes && first.Raw == second.Raw;
+}
+
 std::uint64_t FileSize(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -68,24 +99,25 @@ std::string KeepDate(const std::string& source, int folder, const char* name) {
 
 // A kept tree's output is written relative to its folder's descriptor, which was entered
 // without following links.
-std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionSettings& settings,
-                        const std::string& source, const std::string& output,
-                        OutputFolders& folders) {
-    const FormatTag tag = TagOf(plan.Writer, settings.Lossless);
-    const int quality = QualityFor(plan.Writer, settings);
+std::string WriteOutput(Image image, const OutputWork& output) {
+    const ConversionSettings& settings = output.Settings;
+    const std::string& path = output.Outcome.OutputPath;
+    const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
+    const int quality = QualityFor(output.Image.Writer, settings);
     SetEncodeSettings(settings.Encoding);
+    const std::string& source = output.Outcome.SourcePath;
     if (!settings.KeepTree) {
-        if (WriteImageFile(image, output.c_str(), tag, quality) == 0)
+        if (WriteImageFile(image, path.c_str(), tag, quality) == 0)
             return ImageFailureReason();
-        return settings.KeepDates ? KeepDate(source, AT_FDCWD, output.c_str()) : std::string();
+        return settings.KeepDates ? KeepDate(source, AT_FDCWD, path.c_str()) : std::string();
     }
-    const std::string_view relative = std::string_view(output).substr(
-        settings.TargetDirectory.size(), output.rfind('/') + 1 - settings.TargetDirectory.size());
+    const std::string_view relative = std::string_view(path).substr(
+        settings.TargetDirectory.size(), path.rfind('/') + 1 - settings.TargetDirectory.size());
     std::string reason;
-    const int folder = folders.Enter(relative, reason);
+    const int folder = output.Folders.Enter(relative, reason);
     if (folder < 0)
         return reason;
-    const std::string name = output.substr(output.rfind('/') + 1);
+    const std::string name = path.substr(path.rfind('/') + 1);
     if (WriteImageFileAt(image, folder, name.c_str(), tag, quality) == 0)
         reason = ImageFailureReason();
     else if (settings.KeepDates)
@@ -94,38 +126,57 @@ std::string WriteOutput(Image image, const PlannedImage& plan, const ConversionS
     return reason;
 }
 
-} // namespace
+// Empty when the output was written, else why not. While later outputs still read the picture,
+// the steps leave it as read and work on a copy; an output that changes nothing is written from
+// it, so its pixels stay exactly as read.
+std::string MakeOutput(Image loaded, const OutputWork& output, std::optional<PictureSize> target,
+                       bool shared) {
+    SelectImage(loaded);
+    Image picture = loaded;
+    std::string reason = ShapePicture(picture, shared, output.Settings, target, output.Watermarks);
+    const ReleaseOnExit release(picture != loaded ? picture : 0);
+    return reason.empty() ? WriteOutput(picture, output) : reason;
+}
 
-void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
-                  OutputFolders& folders, WatermarkCache& watermarks, ImageOutcome& outcome) {
-    outcome.Result = ImageResult::Failed;
-    outcome.SourceBytes = FileSize(outcome.SourcePath);
-    ReadOptions options;
-    options.Upright = settings.TurnUpright;
-    std::optional<PictureSize> target;
-    if (ShrinksOnLoad(settings))
-        options.ShrinkTarget = [&](PictureSize shown) { return LoadSize(settings, shown, target); };
-    options.ToSrgb = true;
-    options.Background = settings.Background;
-    options.Raw = settings.Raw;
-    const FormatTag tag = TagOf(image.Writer, settings.Lossless);
-    options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
-    options.MaxKeptProfileBytes = WriterProfileLimit(tag);
-    const Image loaded = ReadImageFile(outcome.SourcePath.c_str(), options);
-    if (loaded == 0) {
-        outcome.Reason = ImageFailureReason();
-        return;
-    }
-    const ReleaseOnExit release(loaded);
-    outcome.Reason = ShapePicture(loaded, settings, target, watermarks);
-    if (outcome.Reason.empty())
-        outcome.Reason =
-            WriteOutput(loaded, image, settings, outcome.SourcePath, outcome.OutputPath, folders);
+void Finish(const OutputWork& output, std::string reason) {
+    ImageOutcome& outcome = output.Outcome;
+    outcome.Reason = std::move(reason);
     if (!outcome.Reason.empty())
         return;
     outcome.Result = ImageResult::Written;
     outcome.Shortfall = ImageWriteShortfall();
     outcome.OutputBytes = FileSize(outcome.OutputPath);
+}
+
+} // namespace
+
+void ConvertImages(std::span<const OutputWork> outputs) {
+    std::vector<char> made(outputs.size(), 0);
+    for (std::size_t first = 0; first < outputs.size(); ++first) {
+        if (made[first] != 0)
+            continue;
+        std::vector<std::size_t> group;
+        for (std::size_t i = first; i < outputs.size(); ++i)
+            if (made[i] == 0 && (i == first || ReadAlike(outputs[first], outputs[i]))) {
+                made[i] = 1;
+                group.push_back(i);
+            }
+        const std::string& source = outputs[first].Outcome.SourcePath;
+        const std::uint64_t sourceBytes = FileSize(source);
+        std::optional<PictureSize> target;
+        const Image loaded = ReadImageFile(source.c_str(), ReadOptionsFor(outputs[first], target));
+        const std::string readFailure = loaded == 0 ? ImageFailureReason() : std::string();
+        const ReleaseOnExit release(loaded);
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            const OutputWork& output = outputs[group[k]];
+            output.Outcome.Result = ImageResult::Failed;
+            output.Outcome.SourceBytes = sourceBytes;
+            // The last output of the read may change the picture in place, as a run of its own.
+            Finish(output, loaded == 0 ? readFailure
+                                       : MakeOutput(loaded, output, k == 0 ? target : std::nullopt,
+                                                    k + 1 < group.size()));
+        }
+    }
 }
 
 bool OutputUpToDate(ImageOutcome& outcome) {

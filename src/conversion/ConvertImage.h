@@ -1,20 +1,33 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// One image's way through the run on the calling thread: load, resize when asked, write, release.
+// One entry's way through the run on the calling thread: load, resize when asked, write, release;
+// once for each of its outputs, from one read wherever they read the source alike.
 
 #include "ConversionPlan.h"
 #include "OutputFolders.h"
 #include "WatermarkCache.h"
 
+#include <span>
+
 namespace bildorax {
 
-// Converts the image from outcome.SourcePath to outcome.OutputPath and fills in the rest of the
-// outcome but its progress. A file that does not load, a resize the layer refuses (a side of 0
-// or below, a size over its limit), an output folder that cannot be made or entered and a
-// failed write all leave it unwritten, with the reason. A kept tree's folders come from
-// `folders`, the watermark from `watermarks`.
-void ConvertImage(const PlannedImage& image, const ConversionSettings& settings,
-                  OutputFolders& folders, WatermarkCache& watermarks, ImageOutcome& outcome);
+// One output of the entry, to be made.
+struct OutputWork {
+    const PlannedImage& Image;
+    const ConversionSettings& Settings;
+    OutputFolders& Folders;     // where a kept tree's folders come from
+    WatermarkCache& Watermarks; // the output's watermark
+    ImageOutcome& Outcome;      // SourcePath and OutputPath given
+};
+
+// Makes each output from outcome.SourcePath to outcome.OutputPath and fills in the rest of its
+// outcome but its progress. The source is read once for all outputs whose settings read it alike
+// (turning, metadata kept, no shrinking on load), and each output is resized from that picture
+// on its own, so that every file is the one a run for that output alone writes. A file that does
+// not load, a resize the layer refuses (a side of 0 or below, a size over its limit), an output
+// folder that cannot be made or entered and a failed write all leave an output unwritten, with
+// the reason.
+void ConvertImages(std::span<const OutputWork> outputs);
 
 // True when the output exists and is not older than the source (to the nanosecond), so a run
 // that skips existing outputs may skip the image. Fills in both sizes then.

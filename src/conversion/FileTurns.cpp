@@ -45,11 +45,11 @@ std::string FileTurns::PathOf(const FileUse& use) const {
     if (use.Image < 0) {
         PlannedImage foreign;
         foreign.Entry = ForeignImage(use.Image); // its own inverse
-        return PlannedSourcePath(settings_, foreign);
+        return PlannedSourcePath(outputs_[0], foreign);
     }
     const PlannedImage& image = plan_.Images[static_cast<std::size_t>(use.Image)];
-    return use.Kind == Writes ? PlannedOutputPath(settings_, table_, image)
-                              : PlannedSourcePath(settings_, image);
+    return use.Kind == Writes ? PlannedOutputPath(outputs_, table_, image)
+                              : PlannedSourcePath(outputs_[0], image);
 }
 
 void FileTurns::SplitSharedHash(Uses first, Uses end) {
@@ -81,14 +81,24 @@ void FileTurns::SharedFile(Uses first, Uses end) {
         for (Uses reader = first; reader != end; ++reader) {
             if (reader->Kind != Reads || image.Refused != Refusal::None)
                 continue;
-            if (!settings_.OverwriteSources)
+            if (!outputs_[0].OverwriteSources)
                 image.Refused = Refusal::ReplacesSource;
             else if (reader->Image < 0)
                 image.Refused = Refusal::ReplacesUnconvertedSource;
-            else if (reader->Image != writer->Image)
-                waits_.emplace_back(writer->Image, reader->Image);
+            else if (reader->Image != EntryOf(writer->Image))
+                waits_.push_back({EntryOf(writer->Image), writer->Image, reader->Image});
         }
     }
+}
+
+std::int32_t FileTurns::EntryOf(std::int32_t image) const {
+    return image - plan_.Images[static_cast<std::size_t>(image)].Output;
+}
+
+bool FileTurns::EntryRefused(std::int32_t first) const {
+    const auto begin = plan_.Images.begin() + first;
+    return std::all_of(begin, begin + plan_.Outputs,
+                       [](const PlannedImage& image) { return image.Refused != Refusal::None; });
 }
 
 void FileTurns::OrderWork() {
@@ -100,45 +110,43 @@ void FileTurns::OrderWork() {
     }
     std::sort(waits_.begin(), waits_.end());
     waits_.erase(std::unique(waits_.begin(), waits_.end()), waits_.end());
-    // The range of waits_ of one image.
-    const auto waitsOf = [&](std::int32_t image) {
-        const auto from =
-            std::lower_bound(waits_.begin(), waits_.end(), std::pair(image, std::int32_t{0}));
+    // The range of waits_ of one entry.
+    const auto waitsOf = [&](std::int32_t entry) {
+        const auto from = std::lower_bound(waits_.begin(), waits_.end(), Wait{entry, 0, 0});
         auto to = from;
-        while (to != waits_.end() && to->first == image)
+        while (to != waits_.end() && to->Entry == entry)
             ++to;
         return std::pair(from - waits_.begin(), to - waits_.begin());
     };
     enum : char { Unseen, Walking, Placed };
     std::vector<char> seen(plan_.Images.size(), Unseen);
     plan_.Order.clear();
-    // The images being walked, each with the next of its waits to look at.
+    // The entries being walked, each with the next of its waits to look at.
     std::vector<std::pair<std::int32_t, std::ptrdiff_t>> path;
-    for (std::int32_t first = 0; first < count; ++first) {
+    for (std::int32_t first = 0; first < count; first += plan_.Outputs) {
         if (seen[first] != Unseen)
             continue;
         seen[first] = Walking;
         path.emplace_back(first, waitsOf(first).first);
         while (!path.empty()) {
-            const std::int32_t image = path.back().first;
-            PlannedImage& planned = plan_.Images[static_cast<std::size_t>(image)];
-            const auto [from, to] = waitsOf(image);
+            const std::int32_t entry = path.back().first;
+            const auto [from, to] = waitsOf(entry);
             if (path.back().second != to) {
-                const std::int32_t waited = waits_[path.back().second++].second;
-                if (seen[waited] == Walking)
-                    planned.Refused = Refusal::ReplacesUnconvertedSource;
-                else if (seen[waited] == Unseen) {
-                    seen[waited] = Walking;
-                    path.emplace_back(waited, waitsOf(waited).first);
+                const Wait& wait = waits_[path.back().second++];
+                if (seen[wait.Reader] == Walking)
+                    plan_.Images[wait.Writer].Refused = Refusal::ReplacesUnconvertedSource;
+                else if (seen[wait.Reader] == Unseen) {
+                    seen[wait.Reader] = Walking;
+                    path.emplace_back(wait.Reader, waitsOf(wait.Reader).first);
                 }
                 continue;
             }
             for (auto wait = from; wait != to; ++wait)
-                if (plan_.Images[static_cast<std::size_t>(waits_[wait].second)].Refused !=
-                    Refusal::None)
-                    planned.Refused = Refusal::ReplacesUnconvertedSource;
-            seen[image] = Placed;
-            plan_.Order.push_back(image);
+                if (EntryRefused(waits_[wait].Reader))
+                    plan_.Images[waits_[wait].Writer].Refused = Refusal::ReplacesUnconvertedSource;
+            seen[entry] = Placed;
+            for (std::int32_t output = 0; output < plan_.Outputs; ++output)
+                plan_.Order.push_back(entry + output);
             path.pop_back();
         }
     }

@@ -14,41 +14,76 @@ std::string SizeText(std::int32_t width, std::int32_t height) {
     return std::to_string(width) + " x " + std::to_string(height);
 }
 
+// The picture a step works on: changed in place once it is the output's own, else made anew.
+struct Shaping {
+    Image& Picture;
+    bool Shared;
+
+    bool Framed(std::int32_t width, std::int32_t height, PicturePoint at, Colour background) {
+        return Took(Shared ? FramedCopy(Picture, width, height, at, background)
+                           : FrameImage(Picture, width, height, at, background));
+    }
+
+    bool Scaled(std::int32_t width, std::int32_t height, ResampleFilter filter) {
+        if (width == CurrentImageWidth() && height == CurrentImageHeight())
+            return true;
+        return Took(Shared ? ScaledCopy(Picture, width, height, filter)
+                           : ScaleImage(Picture, width, height, filter));
+    }
+
+    // The picture for a step that changes it in place: a copy while it is shared.
+    bool Own() {
+        return !Shared ||
+               Framed(CurrentImageWidth(), CurrentImageHeight(), {0, 0}, Colour{0, 0, 0});
+    }
+
+private:
+    bool Took(Image made) {
+        if (made == 0)
+            return false;
+        Picture = made;
+        Shared = false;
+        return true;
+    }
+};
+
 // The crop box within the picture; a box that misses it altogether leaves nothing to convert.
-std::string Crop(Image image, const CropBox& box) {
+std::string Crop(Shaping& image, const CropBox& box) {
     const std::int32_t width = CurrentImageWidth();
     const std::int32_t height = CurrentImageHeight();
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{box.X} + box.Width, width);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{box.Y} + box.Height, height);
     if (box.X >= width || box.Y >= height)
         return "the crop lies outside the " + SizeText(width, height) + " picture";
-    if (FrameImage(image, static_cast<std::int32_t>(right - box.X),
-                   static_cast<std::int32_t>(bottom - box.Y), {-box.X, -box.Y}, White) == 0)
+    if (!image.Framed(static_cast<std::int32_t>(right - box.X),
+                      static_cast<std::int32_t>(bottom - box.Y), {-box.X, -box.Y}, White))
         return "cannot crop to " + SizeText(box.Width, box.Height);
     return {};
 }
 
-std::string Resize(Image image, PictureSize target, ResampleFilter filter) {
-    if (ScaleImage(image, target.Width, target.Height, filter) != 0)
+std::string Resize(Shaping& image, PictureSize target, ResampleFilter filter) {
+    if (image.Scaled(target.Width, target.Height, filter))
         return {};
     return "cannot resize to " + SizeText(target.Width, target.Height);
 }
 
-std::string Frame(Image image, const ConversionSettings& settings) {
+std::string Frame(Shaping& image, const ConversionSettings& settings) {
     const PictureSize frame{settings.WidthValue, settings.HeightValue};
     const PicturePoint at =
         PlaceByGravity(frame, {CurrentImageWidth(), CurrentImageHeight()}, settings.Placement);
-    if (FrameImage(image, frame.Width, frame.Height, at, settings.Background.value_or(White)) != 0)
+    if (image.Framed(frame.Width, frame.Height, at, settings.Background.value_or(White)))
         return {};
     return "cannot make the " + SizeText(frame.Width, frame.Height) + " frame";
 }
 
-std::string Sharpen(Image image, float amount) {
-    return SharpenImage(image, amount) != 0 ? std::string() : "cannot sharpen: out of memory";
+std::string Sharpen(Shaping& image, float amount) {
+    return image.Own() && SharpenImage(image.Picture, amount) != 0
+               ? std::string()
+               : "cannot sharpen: out of memory";
 }
 
 // The watermark's width is a share of the picture's; the margin keeps it off the edges.
-std::string Watermark(Image image, const WatermarkChoice& choice, WatermarkCache& watermarks) {
+std::string Watermark(Shaping& image, const WatermarkChoice& choice, WatermarkCache& watermarks) {
     const PictureSize picture{CurrentImageWidth(), CurrentImageHeight()};
     const auto width = static_cast<std::int32_t>(
         std::max<std::int64_t>(std::int64_t{picture.Width} * choice.SizePercent / 100, 1));
@@ -61,7 +96,9 @@ std::string Watermark(Image image, const WatermarkChoice& choice, WatermarkCache
                                      OverlaySize(*overlay), choice.Placement);
     at.X += margin;
     at.Y += margin;
-    LayOverlayOnImage(image, *overlay, at, choice.OpacityPercent);
+    if (!image.Own())
+        return "cannot lay the watermark: out of memory";
+    LayOverlayOnImage(image.Picture, *overlay, at, choice.OpacityPercent);
     return {};
 }
 
@@ -82,22 +119,23 @@ PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
             std::min(shown.Height, 2 * std::max(target->Height, 1))};
 }
 
-std::string ShapePicture(Image image, const ConversionSettings& settings,
+std::string ShapePicture(Image& image, bool shared, const ConversionSettings& settings,
                          std::optional<PictureSize> target, WatermarkCache& watermarks) {
+    Shaping shaping{image, shared};
     std::string reason;
     if (settings.Crop)
-        reason = Crop(image, *settings.Crop);
+        reason = Crop(shaping, *settings.Crop);
     if (reason.empty() && settings.Resize)
         reason = Resize(
-            image,
+            shaping,
             target.value_or(ResizeTarget(settings, {CurrentImageWidth(), CurrentImageHeight()})),
             settings.Filter);
     if (reason.empty() && settings.SharpenAmount > 0)
-        reason = Sharpen(image, settings.SharpenAmount);
+        reason = Sharpen(shaping, settings.SharpenAmount);
     if (reason.empty() && settings.Resize && settings.Frame != FrameRule::None)
-        reason = Frame(image, settings);
+        reason = Frame(shaping, settings);
     if (reason.empty() && settings.Watermark)
-        reason = Watermark(image, *settings.Watermark, watermarks);
+        reason = Watermark(shaping, *settings.Watermark, watermarks);
     return reason;
 }
 

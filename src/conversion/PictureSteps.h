@@ -23,7 +23,9 @@ PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
 
 // Empty when every step the settings ask for was done, else why not. A picture shrunk on loading
 // arrives smaller than it is shown, so its `target` is the one ShrinkOnLoad worked out.
-std::string ShapePicture(Image image, const ConversionSettings& settings,
+// The steps change `image` in place; a `shared` one (which other outputs still read) stays as
+// it is, and `image` names the new picture the first step makes. It must be the current one.
+std::string ShapePicture(Image& image, bool shared, const ConversionSettings& settings,
                          std::optional<PictureSize> target, WatermarkCache& watermarks);
 
 } // namespace bildorax

@@ -75,8 +75,8 @@ TEST_P(FrameGeometry, GivesExactlyTheFrameWithThePictureInPlace) {
     settings.HeightValue = 100;
     settings.ShrinkOnly = c.ShrinkOnly;
     settings.Placement = c.Placement;
-    const Image image = Plain(c.Source);
-    ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
+    Image image = Plain(c.Source);
+    ASSERT_EQ(ShapePicture(image, false, settings, std::nullopt, watermarks), "");
     EXPECT_EQ(CurrentImageWidth(), 200);
     EXPECT_EQ(CurrentImageHeight(), 100);
     EXPECT_EQ(PictureBox(image), c.Picture);
@@ -122,14 +122,14 @@ protected:
 // The box of the source comes out pixel for pixel; one that reaches beyond is cut to the
 // picture, one beyond it altogether fails with the reason.
 TEST_F(CropStep, CutsTheBoxOfTheSourceBeforeResizing) {
-    const Image image = CreateBlankImage(30, 20);
+    Image image = CreateBlankImage(30, 20);
     PixelBuffer& pixels = LookupImage(image)->pixels;
     for (std::int32_t y = 0; y < 20; ++y)
         for (std::int32_t x = 0; x < 30; ++x)
             pixels.row(y)[3 * x] = static_cast<std::uint8_t>(10 * y + x);
     ConversionSettings settings;
     settings.Crop = CropBox{25, 3, 10, 4};
-    ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
+    ASSERT_EQ(ShapePicture(image, false, settings, std::nullopt, watermarks), "");
     ASSERT_EQ(CurrentImageWidth(), 5);
     ASSERT_EQ(CurrentImageHeight(), 4);
     const PixelBuffer& cropped = LookupImage(image)->pixels;
@@ -141,12 +141,12 @@ TEST_F(CropStep, CutsTheBoxOfTheSourceBeforeResizing) {
     settings.Resize = true;
     settings.Sizing = SizeRule::Percent;
     settings.WidthValue = settings.HeightValue = 50;
-    ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
+    ASSERT_EQ(ShapePicture(image, false, settings, std::nullopt, watermarks), "");
     EXPECT_EQ(CurrentImageWidth(), 2);
     EXPECT_EQ(CurrentImageHeight(), 1);
 
     settings.Crop = CropBox{2, 0, 1, 1};
-    EXPECT_EQ(ShapePicture(image, settings, std::nullopt, watermarks),
+    EXPECT_EQ(ShapePicture(image, false, settings, std::nullopt, watermarks),
               "the crop lies outside the 2 x 1 picture");
 }
 

@@ -37,7 +37,7 @@ protected:
     void TearDown() override { ReleaseAllImages(); }
 
     Image Grey() {
-        const Image image = CreateBlankImage(200, 100);
+        Image image = CreateBlankImage(200, 100);
         PixelBuffer& pixels = LookupImage(image)->pixels;
         for (std::int32_t y = 0; y < 100; ++y)
             std::fill_n(pixels.row(y), 600, Under);
@@ -56,8 +56,8 @@ TEST_F(WatermarkStep, LiesInItsCornerAtItsOpacity) {
         ConversionSettings settings;
         settings.Watermark =
             WatermarkChoice{path, Gravity::SouthEast, 10, opacity, 5}; // 20 pixels across
-        const Image image = Grey();
-        ASSERT_EQ(ShapePicture(image, settings, std::nullopt, watermarks), "");
+        Image image = Grey();
+        ASSERT_EQ(ShapePicture(image, false, settings, std::nullopt, watermarks), "");
         const PixelBuffer& pixels = LookupImage(image)->pixels;
         const double cover = opacity / 100.0 * Alpha / 255.0;
         for (std::int32_t y = 0; y < 100; ++y)
@@ -89,8 +89,8 @@ TEST_F(WatermarkStep, AnUnreadableFileFailsTheImageWithTheReason) {
     WatermarkCache watermarks((dir.path() / "missing.png").string());
     ConversionSettings settings;
     settings.Watermark = WatermarkChoice{(dir.path() / "missing.png").string()};
-    const Image image = Grey();
-    EXPECT_NE(ShapePicture(image, settings, std::nullopt, watermarks).find("missing.png"),
+    Image image = Grey();
+    EXPECT_NE(ShapePicture(image, false, settings, std::nullopt, watermarks).find("missing.png"),
               std::string::npos);
 }
 

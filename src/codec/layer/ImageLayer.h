@@ -164,6 +164,13 @@ Image LayOverlayOnImage(Image image, const OverlayPixels& overlay, PicturePoint 
 // image as it was, when the new size cannot be made.
 Image FrameImage(Image image, std::int32_t width, std::int32_t height, PicturePoint at,
                  Colour background);
+// New images (made current) with the pixels ScaleImage and FrameImage would give `image`, and its
+// kept metadata, while `image` stays as it is: several outputs made from one decoded picture. 0
+// when the image is unknown or the new size cannot be made.
+Image ScaledCopy(Image image, std::int32_t width, std::int32_t height,
+                 ResampleFilter filter = ResampleFilter::Area);
+Image FramedCopy(Image image, std::int32_t width, std::int32_t height, PicturePoint at,
+                 Colour background);
 int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpFormatTag,
                    int quality = DefaultQuality);
 // As WriteImageFile, the file `name` in the open folder `folder`: a folder entered without

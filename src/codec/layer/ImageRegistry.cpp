@@ -55,6 +55,14 @@ std::int32_t CurrentImageHeight() {
     return registry.currentHeight;
 }
 
+Image AdoptCopy(PixelBuffer pixels, const ImageRecord& from) {
+    // The list keeps `from` where it is while the copy's record is made in front of it.
+    ImageMetadata kept = from.kept;
+    const Image copy = AdoptPixels(std::move(pixels));
+    registry.records.front().kept = std::move(kept);
+    return copy;
+}
+
 Image CreateBlankImage(std::int32_t width, std::int32_t height) {
     PixelBuffer pixels = PixelBuffer::Allocate(width, height);
     return pixels ? AdoptPixels(std::move(pixels)) : 0;

@@ -22,6 +22,9 @@ ImageRecord* LookupImage(Image image);
 // Registers the pixels as a new image and makes it current.
 Image AdoptPixels(PixelBuffer pixels);
 
+// Registers the pixels as a new image with the kept metadata of `from`, and makes it current.
+Image AdoptCopy(PixelBuffer pixels, const ImageRecord& from);
+
 // Makes the record current without any other change.
 void MakeCurrent(const ImageRecord& record);
 
