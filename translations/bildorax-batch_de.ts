@@ -779,5 +779,29 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <source>this build cannot decode the HEIF image&apos;s codec: %1</source>
         <translation>dieser Build kann den Codec des HEIF-Bildes nicht decodieren: %1</translation>
     </message>
+    <message>
+        <source>--watch watches SOURCE_DIR: --files-from and --dry-run do not apply</source>
+        <translation>--watch beobachtet SOURCE_DIR: --files-from und --dry-run gelten dabei nicht</translation>
+    </message>
+    <message>
+        <source>--watch cannot number the images: use --naming keep or append</source>
+        <translation>--watch kann die Bilder nicht nummerieren: --naming keep oder append verwenden</translation>
+    </message>
+    <message>
+        <source>cannot watch %1: %2</source>
+        <translation>%1 kann nicht beobachtet werden: %2</translation>
+    </message>
+    <message>
+        <source>Watching %1 for new images until Ctrl-C or SIGTERM.</source>
+        <translation>%1 wird auf neue Bilder beobachtet, bis Strg-C oder SIGTERM kommt.</translation>
+    </message>
+    <message>
+        <source>then go on converting each image that arrives below SOURCE_DIR once complete, until Ctrl-C or SIGTERM</source>
+        <translation>danach jedes Bild umwandeln, das unter SOURCE_DIR ankommt, sobald es vollständig ist, bis Strg-C oder SIGTERM</translation>
+    </message>
+    <message>
+        <source>--watch watches one SOURCE, a folder</source>
+        <translation>--watch beobachtet eine SOURCE, einen Ordner</translation>
+    </message>
 </context>
 </TS>

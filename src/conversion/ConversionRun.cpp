@@ -37,7 +37,8 @@ public:
           flag_(flag), token_(token), observer_(observer),
           count_(static_cast<std::int32_t>(plan.Images.size())), done_(plan.Images.size()),
           outputTaken_(plan.OutputFileCount),
-          log_(outputs[0].ErrorLogPath, outputs[0].Clock, outputs[0].LogText) {
+          log_(outputs[0].ErrorLogPath, outputs[0].Clock, outputs[0].LogText,
+               outputs[0].ContinueErrorLog) {
         for (const ConversionSettings& output : outputs) {
             folders_.emplace_back(output.TargetDirectory);
             watermarks_.emplace_back(output.Watermark ? output.Watermark->Path : std::string());

@@ -107,6 +107,8 @@ struct ConversionSettings {
     bool KeepMetadata = false;
     std::string ErrorLogPath = std::string(ErrorLogName); // empty: no log
     LogWords LogText;
+    // Failures are added to the log an earlier run made (a watch's) instead of replacing it.
+    bool ContinueErrorLog = false;
     LogClock Clock; // empty: the local time
     // Each output goes to the source's folder below SourceDirectory, repeated below
     // TargetDirectory; folders are made as needed.

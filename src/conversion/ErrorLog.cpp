@@ -20,15 +20,15 @@ std::tm LocalTimeNow() {
     return local;
 }
 
-ErrorLog::ErrorLog(std::string path, LogClock clock, LogWords words)
+ErrorLog::ErrorLog(std::string path, LogClock clock, LogWords words, bool continues)
     : path_(std::move(path)), clock_(clock ? std::move(clock) : LogClock(LocalTimeNow)),
-      words_(std::move(words)) {}
+      words_(std::move(words)), continues_(continues) {}
 
 std::string FileProblem(int error) {
     return error == ELOOP ? "it is a symbolic link, which is not followed" : std::strerror(error);
 }
 
-int OpenLockedFile(const std::string& path, std::string& problem) {
+int OpenLockedFile(const std::string& path, std::string& problem, bool keep) {
     const int fd =
         open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) {
@@ -40,7 +40,7 @@ int OpenLockedFile(const std::string& path, std::string& problem) {
         problem = "it is not a regular file";
     else if (flock(fd, LOCK_EX | LOCK_NB) != 0)
         problem = errno == EWOULDBLOCK ? "another run is writing it" : FileProblem(errno);
-    else if (ftruncate(fd, 0) != 0)
+    else if (keep ? lseek(fd, 0, SEEK_END) < 0 : ftruncate(fd, 0) != 0)
         problem = FileProblem(errno);
     else
         return fd;
@@ -49,15 +49,19 @@ int OpenLockedFile(const std::string& path, std::string& problem) {
 }
 
 bool ErrorLog::Create() {
-    const int fd = OpenLockedFile(path_, problem_);
+    const int fd = OpenLockedFile(path_, problem_, continues_);
     if (fd < 0)
         return false;
+    // A log that goes on keeps its header.
+    const bool goesOn = lseek(fd, 0, SEEK_CUR) > 0;
     file_.reset(fdopen(fd, "wb"));
     if (!file_) {
         problem_ = FileProblem(errno);
         close(fd);
         return false;
     }
+    if (goesOn)
+        return true;
     WriteLine(RenderDateMask(words_.Title, clock_()));
     WriteLine(words_.Heading);
     WriteLine("");

@@ -34,8 +34,8 @@ struct LogWords {
 // The descriptor of `path` opened for writing as the log is, locked and emptied, or -1 with the
 // reason in words: opening never blocks (a FIFO of the name has no reader) and never follows a
 // link, only a regular file (or a new one) is written, and it is emptied only once this process
-// holds its lock.
-int OpenLockedFile(const std::string& path, std::string& problem);
+// holds its lock. With `keep` it is not emptied: writing goes on at its end.
+int OpenLockedFile(const std::string& path, std::string& problem, bool keep = false);
 
 // "it is a symbolic link, which is not followed" for ELOOP, else the system's text.
 std::string FileProblem(int error);
@@ -43,8 +43,9 @@ std::string FileProblem(int error);
 class ErrorLog {
 public:
     // Nothing is touched until the first failure is recorded. An empty clock means LocalTimeNow;
-    // an empty path, no log at all.
-    ErrorLog(std::string path, LogClock clock, LogWords words = {});
+    // an empty path, no log at all. A log that `continues` adds its lines to a file that has
+    // some, such as the one an earlier run of the same watch made, instead of emptying it.
+    ErrorLog(std::string path, LogClock clock, LogWords words = {}, bool continues = false);
 
     // Creates the file with its header at the first call (emptying an older one); when creation
     // fails, the path is dropped and the next call tries again.
@@ -66,6 +67,7 @@ private:
     std::string path_;
     LogClock clock_;
     LogWords words_;
+    bool continues_;
     std::string problem_;
     std::unique_ptr<std::FILE, FileCloser> file_;
 };

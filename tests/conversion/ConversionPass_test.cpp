@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several outputs made in one pass: every file the pass writes is the one a run for that output
 // alone writes, byte for byte, while each source is read once.
 

@@ -53,6 +53,17 @@ TEST(ErrorLog, WritesHeaderThenOneLinePerFailureWithCrLf) {
               LogHeader() + "/Fotos/2005/scan.tif\r\n/Fotos/\xC3\xA4rger.png\r\n");
 }
 
+// A watch's later runs add to the log its earlier ones made; a new file still gets its header.
+TEST(ErrorLog, ALogThatGoesOnKeepsWhatIsThere) {
+    TempDir dir;
+    for (const char* failed : {"/in/a.jpg", "/in/b.jpg"}) {
+        ErrorLog log(dir.file("log.txt"), FixedMoment, {}, true);
+        log.RecordFailure(failed);
+        log.Close();
+    }
+    EXPECT_EQ(ReadText(dir.path() / "log.txt"), LogHeader() + "/in/a.jpg\r\n/in/b.jpg\r\n");
+}
+
 TEST(ErrorLog, UntouchedWithoutFailures) {
     TempDir dir;
     WriteBytes(dir.path() / "log.txt", {'o', 'l', 'd'});

@@ -131,6 +131,19 @@ std::string PipeRules(const BatchOptions& options, const FormatTable& table) {
     return {};
 }
 
+// A watch searches the folder again and again, and numbers restart with every batch.
+std::string WatchCombinations(const BatchOptions& options) {
+    if (!options.Watch)
+        return {};
+    if (!options.FilesFrom.empty() || options.DryRun)
+        return BatchText::Utf8(
+            BatchText::tr("--watch watches SOURCE_DIR: --files-from and --dry-run do not apply"));
+    if (options.Conversion.Naming == NamingMode::NewName)
+        return BatchText::Utf8(
+            BatchText::tr("--watch cannot number the images: use --naming keep or append"));
+    return {};
+}
+
 std::string Combinations(const BatchOptions& options, const OptionState& state) {
     if (options.NulSeparated && options.FilesFrom.empty())
         return BatchText::Utf8(BatchText::tr("-0/--null needs --files-from"));
@@ -150,7 +163,7 @@ std::string Combinations(const BatchOptions& options, const OptionState& state) 
         return BatchText::Utf8(
             BatchText::tr("--skip-existing cannot tell which photo a numbered output came from: "
                           "use --naming keep or append"));
-    return {};
+    return WatchCombinations(options);
 }
 
 } // namespace
@@ -230,6 +243,8 @@ std::string CheckOperands(BatchOptions& options) {
         if (access(source.Path.c_str(), source.Folder ? R_OK | X_OK : R_OK) != 0)
             return BatchText::Utf8(BatchText::tr("SOURCE '%1' cannot be read").arg(shown));
     }
+    if (options.Watch && (options.Sources.size() != 1 || !options.Sources[0].Folder))
+        return BatchText::Utf8(BatchText::tr("--watch watches one SOURCE, a folder"));
     if (options.StandardOutput)
         return {};
     const std::string& target = options.Conversion.TargetDirectory;

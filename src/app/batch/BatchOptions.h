@@ -28,6 +28,8 @@ struct BatchOptions {
     std::string ReportPath;        // empty: no report; "-" standard output
     std::uint64_t MemoryLimit = 0; // bytes one image may take; 0: the layer's default
     bool DryRun = false;
+    // After the run, the images that arrive in SOURCE_DIR are converted until a signal comes.
+    bool Watch = false;
     bool Quiet = false;
     bool Help = false;
     bool Version = false;

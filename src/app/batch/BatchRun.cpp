@@ -7,13 +7,17 @@
 #include "ReasonText.h"
 #include "ReportFile.h"
 #include "SourceList.h"
+#include "WatchLoop.h"
 #include "codec/layer/AtomicFile.h"
 #include "conversion/ConversionPlan.h"
 #include "conversion/RunReport.h"
 #include "core/TextHelpers.h"
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 namespace bildorax {
@@ -83,17 +87,20 @@ struct ConvertOutputs {
     ReportFile& Report;
     bool Reasons;            // failures' reasons to standard error
     std::string& LogProblem; // why the error log misses failures; empty when it has them all
+    SeenFiles* Seen;         // a watch's, which learns of every file written; nullptr: none
 };
 
+// `listed`: the entries of earlier runs of a watch, which the report's positions go on from.
 std::int32_t Convert(const ConversionSettings& settings, const FormatTable& table, RunToken& flag,
-                     const InterruptWatch& watch, const ConvertOutputs& outputs, RunTally& tally) {
+                     const InterruptWatch& watch, const ConvertOutputs& outputs, RunTally& tally,
+                     std::int32_t listed = 0) {
     const RunToken::Token token = flag.Start();
     if (watch.Interrupted())
         return ConversionCancelled;
     const auto start = std::chrono::steady_clock::now();
     ConversionObserver observer;
     observer.Planned = [&](std::int32_t count) {
-        tally.Images = count;
+        tally.Images += count;
         outputs.Display.Begin(static_cast<std::size_t>(count));
     };
     observer.Started = [&](std::int32_t, const std::string& source) {
@@ -110,7 +117,11 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
                          EscapeControls(outcome.SourcePath).c_str(),
                          EscapeControls(BatchText::Utf8(ReasonText(outcome.Shortfall))).c_str());
         outputs.Display.Finished(outcome);
-        outputs.Report.WriteLine(ReportLine(outcome));
+        if (outputs.Seen != nullptr && outcome.Result == ImageResult::Written)
+            outputs.Seen->Fresh(outcome.OutputPath);
+        ImageOutcome reported = outcome;
+        reported.Index += listed;
+        outputs.Report.WriteLine(ReportLine(reported));
     };
     observer.Notices = [&](const std::string& notices) { outputs.Display.Notices(notices); };
     observer.LogUnwritten = [&](const std::string& problem) { outputs.LogProblem = problem; };
@@ -118,10 +129,37 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
     flag.Finish(token);
     outputs.Display.End();
     tally.Cancelled = result == ConversionCancelled;
-    tally.Milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
-                             std::chrono::steady_clock::now() - start)
-                             .count();
+    tally.Milliseconds += std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - start)
+                              .count();
     return result;
+}
+
+// After the first run: the batches of images that arrive, until a signal ends the watch, which
+// is its normal end. Returns the failures of all runs.
+std::int32_t KeepConverting(FolderWatch& folders, ConversionSettings& settings,
+                            const BatchOptions& options, const FormatTable& table, RunToken& flag,
+                            const InterruptWatch& watch, const ConvertOutputs& outputs,
+                            RunTally& tally, std::int32_t failures) {
+    std::FILE* const out = options.ReportPath == "-" ? stderr : stdout;
+    if (!options.Quiet)
+        PrintLine(out, BatchText::tr("Watching %1 for new images until Ctrl-C or SIGTERM.")
+                           .arg(Shown(settings.SourceDirectory)));
+    std::fflush(out);
+    settings.ContinueErrorLog = failures > 0;
+    auto listed = static_cast<std::int32_t>(settings.Entries.size());
+    const std::int64_t later =
+        KeepWatching(folders, watch, options.Search, table, *outputs.Seen,
+                     [&](std::vector<std::string> entries) {
+                         settings.Entries = std::move(entries);
+                         const std::int32_t batch =
+                             Convert(settings, table, flag, watch, outputs, tally, listed);
+                         listed += static_cast<std::int32_t>(settings.Entries.size());
+                         settings.ContinueErrorLog = settings.ContinueErrorLog || batch > 0;
+                         return batch;
+                     });
+    tally.Cancelled = false;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(failures + later, INT32_MAX));
 }
 
 void SayReportProblem(const std::string& path, const std::string& problem) {
@@ -168,6 +206,17 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
                        .arg(Shown(watermark->Path), QString::fromStdString(ImageFailureReason())));
         return BadUsage;
     }
+    // Watched from before the search on, so that nothing arriving meanwhile is missed.
+    std::optional<FolderWatch> folders;
+    if (options.Watch) {
+        folders.emplace(WatchSettings{options.Search.SourceDirectory, options.Search.Subfolders});
+        if (!folders->Problem().empty()) {
+            PrintError(BatchText::tr("cannot watch %1: %2")
+                           .arg(Shown(options.Search.SourceDirectory),
+                                QString::fromStdString(folders->Problem())));
+            return SomeFailed;
+        }
+    }
     ConversionSettings settings = options.Conversion;
     const Gathered gathered = GatherSources(options, table, flag, watch, display, settings);
     display.End();
@@ -200,8 +249,16 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
     RunTally tally;
     tally.Shard = settings.Shard;
     std::string logProblem;
-    const std::int32_t result =
-        Convert(settings, table, flag, watch, {display, report, !options.Quiet, logProblem}, tally);
+    SeenFiles seen;
+    const ConvertOutputs outputs{display, report, !options.Quiet, logProblem,
+                                 folders ? &seen : nullptr};
+    if (folders)
+        for (const std::string& entry : settings.Entries)
+            seen.Fresh(settings.SourceDirectory + entry);
+    std::int32_t result = Convert(settings, table, flag, watch, outputs, tally);
+    if (folders && result != ConversionCancelled)
+        result =
+            KeepConverting(*folders, settings, options, table, flag, watch, outputs, tally, result);
     bool reportLost = false;
     if (report.IsOpen()) {
         report.WriteLine(SummaryLine(tally));

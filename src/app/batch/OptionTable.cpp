@@ -323,6 +323,11 @@ constexpr std::array Options{
                           "let outputs replace source images of the run (each only after it was "
                           "converted itself); without it such an image fails"),
         Names, None, SetConversion<&C::OverwriteSources, true>},
+    BatchOption{"--watch", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "then go on converting each image that arrives below SOURCE_DIR "
+                                  "once complete, until Ctrl-C or SIGTERM"),
+                Run, None, SetRun<&B::Watch>},
     BatchOption{
         "--jobs", 'j', "N",
         QT_TRANSLATE_NOOP("BatchText",

@@ -81,7 +81,7 @@ void ProgressDisplay::Searching(std::size_t found, const std::string& folder) {
 }
 
 void ProgressDisplay::Begin(std::size_t total) {
-    total_ = total;
+    total_ += total;
     if (style_ == ProgressStyle::Bar)
         DrawBar();
 }

@@ -20,6 +20,7 @@ public:
     // The number found so far and the folder being searched; shown by the bar only, at most
     // every tenth of a second.
     void Searching(std::size_t found, const std::string& folder);
+    // `total` more images to come: a watch's batches add up.
     void Begin(std::size_t total);
     void Started(const std::string& sourcePath);
     void Finished(const ImageOutcome& outcome);
