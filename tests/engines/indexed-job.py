@@ -23,19 +23,19 @@ except ImportError:
 def faults(path):
     text = open(path, encoding="utf-8").read()
     job = yaml.safe_load(text)
-    spec = job["spec"]
-    pod = spec["template"]["spec"]
+    job_body = job["spec"]
+    pod = job_body["template"]["spec"]
     container = pod["containers"][0]
     found = []
     if (job["apiVersion"], job["kind"]) != ("batch/v1", "Job"):
         found.append(f"not a batch/v1 Job: {job['apiVersion']} {job['kind']}")
-    if spec.get("completionMode") != "Indexed":
-        found.append(f"completionMode is {spec.get('completionMode')!r}, not 'Indexed'")
-    if pod.get("restartPolicy") != "Never" and "backoffLimitPerIndex" in spec:
+    if job_body.get("completionMode") != "Indexed":
+        found.append(f"completionMode is {job_body.get('completionMode')!r}, not 'Indexed'")
+    if pod.get("restartPolicy") != "Never" and "backoffLimitPerIndex" in job_body:
         found.append("backoffLimitPerIndex needs restartPolicy: Never")
 
     # Every index runs its own part, and together they are all parts.
-    completions = spec["completions"]
+    completions = job_body["completions"]
     with tempfile.TemporaryDirectory() as bin_dir:
         stand_in = os.path.join(bin_dir, "bildorax-batch")
         with open(stand_in, "w") as out:

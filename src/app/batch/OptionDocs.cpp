@@ -110,15 +110,15 @@ std::string Zsh() {
                     : option.Completing == Completion::Folder ? ":" + syntax + ":_files -/"
                                                               : ":" + syntax + ": ";
         }
-        const std::string spec = "[" + ZshText(Summary(option)) + "]" + value;
+        const std::string described = "[" + ZshText(Summary(option)) + "]" + value;
         const std::string equals = option.TakesValue() ? "=" : "";
         if (option.Short != 0)
             script += "    " +
                       ShellQuoted("(-" + std::string(1, option.Short) + " " + Long(option) + ")") +
-                      "{-" + option.Short + "," + Long(option) + equals + "}" + ShellQuoted(spec) +
-                      " \\\n";
+                      "{-" + option.Short + "," + Long(option) + equals + "}" +
+                      ShellQuoted(described) + " \\\n";
         else
-            script += "    " + ShellQuoted(Long(option) + equals + spec) + " \\\n";
+            script += "    " + ShellQuoted(Long(option) + equals + described) + " \\\n";
     }
     return script + "    '*:source or target:_files'\n";
 }

@@ -86,8 +86,8 @@ std::string BigEndian32(std::size_t value) {
     return bytes;
 }
 
-// XMP too large for one segment goes whole into Extended XMP segments, the standard way
-// (XMP Specification Part 3): a small standard packet names the extension by the MD5 digest of
+// XMP too large for one segment goes whole into Extended XMP segments, the way Adobe's XMP
+// standard defines for JPEG: a small standard packet names the extension by the MD5 digest of
 // its bytes, each extension segment says that digest, the full length and its offset.
 void WriteExtendedXmp(jpeg_compress_struct& cinfo, const MetadataBytes& xmp) {
     if (xmp.size() > std::numeric_limits<std::uint32_t>::max()) {
