@@ -189,15 +189,24 @@ fi
 if find "$work/batch/usr/lib" -name 'libQt6Gui*' -o -name 'libQt6Widgets*' | grep -q .; then
   fail "a Qt GUI library is installed with bildorax-batch"
 fi
-mkdir -p "$work/batch/tmp/in" "$work/batch/tmp/out"
-cp "$source_dir/tests/data/batch/photos/BytheWater.jpg" "$source_dir/tests/data/heif/kde-orientation6.heic" \
-  "$source_dir/tests/data/webp/libwebp-test.webp" "$work/batch/tmp/in/"
+mkdir -p "$work/batch/tmp/in" "$work/batch/tmp/out" "$work/batch/tmp/jxl"
+data=$source_dir/tests/data
+cp "$data/batch/photos/BytheWater.jpg" "$data/heif/kde-orientation6.heic" \
+  "$data/webp/libwebp-test.webp" "$data/gif/giflib-treescap-interlaced.gif" \
+  "$data/jxl/gen-basn0g16-lossless.jxl" "$data/raw/bggr-14bit.dng" "$work/batch/tmp/in/"
 in_root "$work/batch" bildorax-batch --format png --naming keep /tmp/in /tmp/out ||
   fail "bildorax-batch failed in the clean root"
-for name in BytheWater kde-orientation6 libwebp-test; do
+for name in BytheWater kde-orientation6 libwebp-test giflib-treescap-interlaced \
+  gen-basn0g16-lossless bggr-14bit; do
   [ "$(head -c 8 "$work/batch/tmp/out/$name.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] ||
     fail "$name was not converted to PNG in the clean root"
 done
+in_root "$work/batch" bildorax-batch --format jxl --naming keep /tmp/in /tmp/jxl ||
+  fail "bildorax-batch failed to write JPEG XL in the clean root"
+case $(head -c 2 "$work/batch/tmp/jxl/BytheWater.jxl" | od -An -tx1 | tr -d ' ') in
+  ff0a | 0000) ;;
+  *) fail "BytheWater was not converted to JPEG XL in the clean root" ;;
+esac
 purge_and_compare "$work/batch" "$work/batch.before" bildorax-batch
 unmount_root "$work/batch"
 echo "package-test: the command line's root done at $((SECONDS - start)) s"
