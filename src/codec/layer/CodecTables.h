@@ -31,6 +31,9 @@ struct ImageDecoder {
     // target; ProbedWidth and ProbedHeight then give the size delivered. nullptr for readers
     // that cannot, which are probed with Probe.
     int (*ProbeScaled)(std::FILE* file, const char* path, const ReadOptions& options) = nullptr;
+    // True for a Decode that writes every row whole itself, black where it cannot decode: its
+    // buffer then comes uncleared.
+    bool WritesEveryRow = false;
 };
 
 // A writer of one file format. Encode writes the rows (top row first, `stride` bytes apart,

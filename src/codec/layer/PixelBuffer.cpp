@@ -3,6 +3,8 @@
 
 #include "codec/layer/PixelMemory.h"
 
+#include <cstring>
+
 namespace bildorax {
 
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height) {
@@ -16,21 +18,28 @@ void PixelBuffer::Recycle::operator()(std::uint8_t* p) const {
     GiveBackPixelBlock({p, capacity});
 }
 
-PixelBuffer PixelBuffer::Allocate(std::int32_t width, std::int32_t height) {
+PixelBuffer PixelBuffer::Allocate(std::int32_t width, std::int32_t height, Fill fill) {
     PixelBuffer buffer;
     if (!ImageSizeAllowed(width, height))
         return buffer;
     MemoryReservation memory = MemoryReservation::Take(PixelBufferBytes(width, height));
     if (!memory)
         return buffer;
-    // Black, so pixels a decoder does not write stay black, never stale memory.
-    const PixelBlock block = TakePixelBlock(PixelBufferBytes(width, height));
+    // Black unless the maker writes every pixel: stale memory never reaches a file.
+    const PixelBlock block =
+        TakePixelBlock(PixelBufferBytes(width, height),
+                       fill == Fill::Black ? BlockContent::Zeroed : BlockContent::Undefined);
     buffer.bytes_ = {block.bytes, Recycle{block.capacity}};
-    if (buffer.bytes_) {
-        buffer.width_ = width;
-        buffer.height_ = height;
-        buffer.memory_ = std::move(memory);
-    }
+    if (!buffer.bytes_)
+        return buffer;
+    buffer.width_ = width;
+    buffer.height_ = height;
+    buffer.memory_ = std::move(memory);
+    // Makers write pixels only; writers that pass whole rows on must not pass stale bytes.
+    const std::size_t pixelBytes = 3 * static_cast<std::size_t>(width);
+    const std::size_t padding = buffer.stride() - pixelBytes;
+    for (std::int32_t y = 0; fill == Fill::ByMaker && padding != 0 && y < height; ++y)
+        std::memset(buffer.row(y) + pixelBytes, 0, padding);
     return buffer;
 }
 

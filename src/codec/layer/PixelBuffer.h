@@ -16,10 +16,15 @@ class PixelBuffer {
 public:
     PixelBuffer() = default;
 
-    // A black buffer for width x height pixels, or an empty one when the size is not allowed or
-    // the memory cannot be had. Its share of the memory budget is taken first, which may wait
-    // for other threads (MemoryBudget.h).
-    static PixelBuffer Allocate(std::int32_t width, std::int32_t height);
+    // Black pixels, or pixels of undefined content for a maker that writes every pixel of every
+    // row before the buffer is used (and drops the buffer if it cannot). Row padding is zero
+    // either way.
+    enum class Fill { Black, ByMaker };
+
+    // A buffer for width x height pixels, or an empty one when the size is not allowed or the
+    // memory cannot be had. Its share of the memory budget is taken first, which may wait for
+    // other threads (MemoryBudget.h).
+    static PixelBuffer Allocate(std::int32_t width, std::int32_t height, Fill fill = Fill::Black);
 
     explicit operator bool() const { return bytes_ != nullptr; }
     std::uint8_t* data() { return bytes_.get(); }

@@ -99,10 +99,11 @@ PixelBlock* BestFit(std::size_t size) {
 
 } // namespace
 
-PixelBlock TakePixelBlock(std::size_t size) {
+PixelBlock TakePixelBlock(std::size_t size, BlockContent content) {
     if (PixelBlock* spare = BestFit(size)) {
         const PixelBlock block = std::exchange(*spare, {});
-        std::memset(block.bytes, 0, size);
+        if (content == BlockContent::Zeroed)
+            std::memset(block.bytes, 0, size);
         return block;
     }
     // The images have grown: blocks too small for this one are dropped, so that the thread

@@ -16,8 +16,15 @@ struct PixelBlock {
     std::size_t capacity = 0;
 };
 
-// A zeroed block of at least `size` (> 0) bytes.
-PixelBlock TakePixelBlock(std::size_t size);
+// What a taken block holds. Clearing a reused photo-sized block costs a few percent of a JPEG
+// decode and is wasted wherever the taker writes every byte before any is read.
+enum class BlockContent {
+    Zeroed,
+    Undefined, // a fresh block is zeroed, a reused one holds what the thread's last picture left
+};
+
+// A block of at least `size` (> 0) bytes.
+PixelBlock TakePixelBlock(std::size_t size, BlockContent content = BlockContent::Zeroed);
 
 // Takes back a block of TakePixelBlock, from any thread; it may serve that thread's next request.
 void GiveBackPixelBlock(PixelBlock block);

@@ -109,7 +109,9 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
                 break;
             continue;
         }
-        PixelBuffer pixels = PixelBuffer::Allocate(decoder.ProbedWidth(), decoder.ProbedHeight());
+        PixelBuffer pixels = PixelBuffer::Allocate(
+            decoder.ProbedWidth(), decoder.ProbedHeight(),
+            decoder.WritesEveryRow ? PixelBuffer::Fill::ByMaker : PixelBuffer::Fill::Black);
         if (!pixels) {
             NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())
                                  ? "out of memory"

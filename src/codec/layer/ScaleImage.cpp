@@ -11,7 +11,8 @@ namespace {
 // cap or the memory cannot be had.
 PixelBuffer Scaled(const PixelBuffer& pixels, std::int32_t width, std::int32_t height,
                    ResampleFilter filter) {
-    PixelBuffer scaled = PixelBuffer::Allocate(width, height);
+    // The resamplers write every pixel of the target, or fail and the target goes.
+    PixelBuffer scaled = PixelBuffer::Allocate(width, height, PixelBuffer::Fill::ByMaker);
     if (!scaled)
         return scaled;
     const ConstPixelRows from{pixels.data(), pixels.width(), pixels.height(), pixels.stride()};

@@ -235,11 +235,22 @@ void ReadRows(JpegState& s, std::uint8_t* buffer, std::size_t stride) {
     jpeg_finish_decompress(&cinfo);
 }
 
-// A fatal error stops the decode; the rows not yet decoded stay black.
+// A fatal error stops the decode.
 void ReadRowsGuarded(JpegState& s, std::uint8_t* buffer, std::size_t stride) {
     if (setjmp(s.errors.jump) != 0)
         return;
     ReadRows(s, buffer, stride);
+}
+
+// The buffer comes uncleared, so the rows a stopped decode has not delivered are made black,
+// those of the call it stopped in too. Clearing only these, not the whole buffer beforehand,
+// saves a pass over the picture's memory.
+void ReadAllRows(JpegState& s, std::uint8_t* buffer, std::size_t stride) {
+    ReadRowsGuarded(s, buffer, stride);
+    const JDIMENSION delivered = s.cinfo.output_scanline;
+    const JDIMENSION height = s.cinfo.output_height;
+    if (delivered < height)
+        std::memset(buffer + delivered * stride, 0, (height - delivered) * stride);
 }
 
 bool StartsWithJpegMarker(std::FILE* file) {
@@ -278,7 +289,7 @@ int Probe(std::FILE* file, const char* path) {
 
 void Decode(std::uint8_t* buffer, std::size_t stride) {
     if (state)
-        ReadRowsGuarded(*state, buffer, stride);
+        ReadAllRows(*state, buffer, stride);
     Release();
 }
 
@@ -294,8 +305,9 @@ std::int32_t ProbedHeight() {
 
 // The table refuses a second registration of the same entry points.
 void RegisterJpegDecoder() {
+    constexpr bool writesEveryRow = true;
     static constexpr ImageDecoder JpegDecoder{Probe,   Decode,   ProbedWidth, ProbedHeight,
-                                              Release, Describe, ProbeScaled};
+                                              Release, Describe, ProbeScaled, writesEveryRow};
     RegisterDecoder(JpegDecoder);
 }
 
