@@ -803,5 +803,69 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <source>--watch watches one SOURCE, a folder</source>
         <translation>--watch beobachtet eine SOURCE, einen Ordner</translation>
     </message>
+    <message>
+        <source>NAME|FILE</source>
+        <translation>NAME|DATEI</translation>
+    </message>
+    <message>
+        <source>make every output of the recipe (a TOML file, by name from ~/.config/bildorax/recipes/ or the installed ones, or a path) in one pass, each into its folder below TARGET_DIR; options given here override the recipe&apos;s run-wide keys</source>
+        <translation>jede Ausgabe des Rezepts (einer TOML-Datei, nach Namen aus ~/.config/bildorax/recipes/ oder den installierten, oder als Pfad angegeben) in einem Durchgang erzeugen, jede in ihren Ordner unterhalb von ZIELORDNER; hier angegebene Optionen gehen den für den ganzen Lauf geltenden Schlüsseln des Rezepts vor</translation>
+    </message>
+    <message>
+        <source>list the recipes found by name: name, file and description, separated by tabs</source>
+        <translation>die nach Namen gefundenen Rezepte auflisten: Name, Datei und Beschreibung, durch Tabulatoren getrennt</translation>
+    </message>
+    <message>
+        <source>key &apos;%1&apos; is no option of bildorax-batch</source>
+        <translation>Schlüssel &apos;%1&apos; ist keine Option von bildorax-batch</translation>
+    </message>
+    <message>
+        <source>key &apos;%1&apos; applies to the whole run: give it before the first [[output]]</source>
+        <translation>Schlüssel &apos;%1&apos; gilt für den ganzen Lauf: vor der ersten [[output]]-Tabelle angeben</translation>
+    </message>
+    <message>
+        <source>key &apos;%1&apos; takes true or false</source>
+        <translation>Schlüssel &apos;%1&apos; erwartet true oder false</translation>
+    </message>
+    <message>
+        <source>key &apos;%1&apos; takes a text or a whole number</source>
+        <translation>Schlüssel &apos;%1&apos; erwartet einen Text oder eine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>key &apos;folder&apos; takes a folder below TARGET_DIR, without &apos;..&apos;</source>
+        <translation>Schlüssel &apos;folder&apos; erwartet einen Ordner unterhalb von ZIELORDNER, ohne &apos;..&apos;</translation>
+    </message>
+    <message>
+        <source>key &apos;%1&apos; takes a text</source>
+        <translation>Schlüssel &apos;%1&apos; erwartet einen Text</translation>
+    </message>
+    <message>
+        <source>key &apos;output&apos; must be [[output]] tables</source>
+        <translation>Schlüssel &apos;output&apos; muss aus [[output]]-Tabellen bestehen</translation>
+    </message>
+    <message>
+        <source>the recipe has no [[output]] table</source>
+        <translation>das Rezept hat keine [[output]]-Tabelle</translation>
+    </message>
+    <message>
+        <source>--recipe: no recipe &apos;%1&apos; (looked in %2)</source>
+        <translation>--recipe: kein Rezept &apos;%1&apos; (gesucht in %2)</translation>
+    </message>
+    <message>
+        <source>key &apos;%1&apos;: %2</source>
+        <translation>Schlüssel &apos;%1&apos;: %2</translation>
+    </message>
+    <message>
+        <source>cannot make folder %1: %2</source>
+        <translation>Ordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot make folder %1: something else is in its place</source>
+        <translation>Ordner %1 kann nicht angelegt werden: an seiner Stelle steht etwas anderes</translation>
+    </message>
+    <message>
+        <source>Recipes (saved options, several outputs in one pass):</source>
+        <translation>Rezepte (gespeicherte Optionen, mehrere Ausgaben in einem Durchgang):</translation>
+    </message>
 </context>
 </TS>

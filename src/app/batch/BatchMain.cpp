@@ -6,6 +6,7 @@
 #include "BatchRun.h"
 #include "BatchText.h"
 #include "PipeRun.h"
+#include "Recipe.h"
 #include "Translations.h"
 #include "codec/layer/ImageLayer.h"
 #include "codec/layer/LibraryMessages.h"
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     ParsedOptions parsed = ParseBatchOptions({argv + 1, argv + argc}, table, cores > 0 ? cores : 1);
     std::string error = parsed.Error;
-    if (error.empty() && !parsed.Options.Help && !parsed.Options.Version)
+    if (error.empty() && !parsed.Options.Help && !parsed.Options.Version &&
+        !parsed.Options.ListRecipes)
         error = CheckOperands(parsed.Options);
     if (!error.empty()) {
         std::fprintf(
@@ -42,6 +44,13 @@ int main(int argc, char** argv) {
     }
     if (parsed.Options.Version) {
         std::fputs(BatchVersion().c_str(), stdout);
+        return AllWritten;
+    }
+    if (parsed.Options.ListRecipes) {
+        for (const RecipeListing& recipe : ListRecipes())
+            std::printf("%s\t%s\t%s\n", EscapeControls(recipe.Name).c_str(),
+                        EscapeControls(recipe.Path).c_str(),
+                        EscapeControls(recipe.Description).c_str());
         return AllWritten;
     }
     // A reader that goes away (a closed pipe) must not end the run in the middle of an image.

@@ -4,6 +4,7 @@
 #include "BatchText.h"
 #include "OptionTable.h"
 #include "OptionValues.h"
+#include "RecipeOptions.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ private:
 };
 
 std::string Directories(BatchOptions& options, const std::vector<std::string>& operands) {
-    if (options.Help || options.Version)
+    if (options.Help || options.Version || options.ListRecipes)
         return {};
     // With --files-from, the list alone may give the sources.
     const std::size_t least = options.FilesFrom.empty() ? 2 : 1;
@@ -144,19 +145,13 @@ std::string WatchCombinations(const BatchOptions& options) {
     return {};
 }
 
-std::string Combinations(const BatchOptions& options, const OptionState& state) {
-    if (options.NulSeparated && options.FilesFrom.empty())
-        return BatchText::Utf8(BatchText::tr("-0/--null needs --files-from"));
-    if (!options.FilesFrom.empty() && state.SearchChosen)
-        return BatchText::Utf8(BatchText::tr(
-            "--files-from replaces the search: --type and --no-subfolders do not apply"));
+// What is wrong with the choices of one output.
+std::string OutputCombinations(const BatchOptions& options, const OptionState& state) {
     if (state.WatermarkDetail != nullptr && state.Watermark.Path.empty())
         return BatchText::Utf8(
             BatchText::tr("%1 needs --watermark").arg(Quoted(state.WatermarkDetail->Long)));
     if (state.GravityChosen && options.Conversion.Frame == FrameRule::None)
         return BatchText::Utf8(BatchText::tr("--gravity places the picture of --fill or --pad"));
-    if (!options.ReportPath.empty() && options.DryRun)
-        return BatchText::Utf8(BatchText::tr("--report reports a conversion, not a --dry-run"));
     // A number names a place in the list, not a photo: once photos are added or removed, an
     // existing numbered output may come from another photo and cannot be judged up to date.
     if (options.Conversion.SkipExisting && options.Conversion.Naming == NamingMode::NewName)
@@ -164,6 +159,40 @@ std::string Combinations(const BatchOptions& options, const OptionState& state) 
             BatchText::tr("--skip-existing cannot tell which photo a numbered output came from: "
                           "use --naming keep or append"));
     return WatchCombinations(options);
+}
+
+std::string Combinations(const BatchOptions& options, const OptionState& state) {
+    if (options.NulSeparated && options.FilesFrom.empty())
+        return BatchText::Utf8(BatchText::tr("-0/--null needs --files-from"));
+    if (!options.FilesFrom.empty() && state.SearchChosen)
+        return BatchText::Utf8(BatchText::tr(
+            "--files-from replaces the search: --type and --no-subfolders do not apply"));
+    if (!options.ReportPath.empty() && options.DryRun)
+        return BatchText::Utf8(BatchText::tr("--report reports a conversion, not a --dry-run"));
+    return OutputCombinations(options, state);
+}
+
+// The command line, over the run-wide keys of the recipe it names, if any.
+std::string ReadLayers(const std::vector<std::string>& arguments, OptionState& state,
+                       Recipe& recipe, std::vector<std::string>& operands) {
+    BatchOptions named = state.Options;
+    OptionState probe{state.Table, named};
+    if (std::string error = ArgumentReader(arguments, probe).Read(operands); !error.empty())
+        return error;
+    operands.clear();
+    if (!named.Recipe.empty() && !named.Help && !named.Version && !named.ListRecipes) {
+        if (std::string error = LoadRecipe(named.Recipe, recipe); !error.empty())
+            return error;
+        if (std::string error = ApplyRecipeSettings(recipe, recipe.RunWide, state); !error.empty())
+            return error;
+        StartLayer(state);
+    }
+    std::string error = ArgumentReader(arguments, state).Read(operands);
+    // Each output of a recipe may frame the picture that --gravity places: each output is
+    // checked on its own.
+    if (!recipe.Outputs.empty())
+        state.GravityChosen = false;
+    return error;
 }
 
 } // namespace
@@ -189,7 +218,8 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         BatchText::Utf8(BatchText::tr("The following image files could not be converted:"))};
     OptionState state{.Table = table, .Options = parsed.Options};
     std::vector<std::string> operands;
-    parsed.Error = ArgumentReader(arguments, state).Read(operands);
+    Recipe recipe;
+    parsed.Error = ReadLayers(arguments, state, recipe, operands);
     if (parsed.Error.empty())
         parsed.Error = Combinations(parsed.Options, state);
     if (!state.Watermark.Path.empty())
@@ -206,6 +236,8 @@ ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const
         if (!options.ReportPath.empty() && options.ReportPath != "-")
             options.ReportPath = ShardFileName(options.ReportPath, options.Conversion.Shard);
     }
+    if (parsed.Error.empty() && !recipe.Outputs.empty())
+        parsed.Error = BuildRecipeOutputs(recipe, options, table, OutputCombinations);
     return parsed;
 }
 

@@ -33,6 +33,12 @@ struct BatchOptions {
     bool Quiet = false;
     bool Help = false;
     bool Version = false;
+    std::string Recipe; // --recipe as given: a name or a file
+    bool ListRecipes = false;
+    // A recipe's outputs, each with the settings a separate run making it would have: the
+    // recipe's run-wide keys, then the command line, then the output's own keys; its target
+    // folder below TARGET_DIR. Empty without a recipe.
+    std::vector<ConversionSettings> Outputs;
 };
 
 struct ParsedOptions {

@@ -5,6 +5,7 @@
 #include "InterruptWatch.h"
 #include "ProgressDisplay.h"
 #include "ReasonText.h"
+#include "RecipeOptions.h"
 #include "ReportFile.h"
 #include "SourceList.h"
 #include "WatchLoop.h"
@@ -70,10 +71,11 @@ void ReportOutcome(std::FILE* out, std::int32_t result, const RunTally& tally) {
         PrintLine(out, BatchText::tr("The new image files were created successfully"));
 }
 
-void ListPlan(const ConversionSettings& settings, const FormatTable& table) {
-    for (const PlannedImage& image : PlanConversion(settings, table).Images) {
+void ListPlan(PassOutputs pass, const FormatTable& table) {
+    const ConversionSettings& settings = pass[0];
+    for (const PlannedImage& image : PlanConversion(pass, table).Images) {
         const std::string output =
-            PlannedForWriting(image) ? PlannedOutputPath(settings, table, image)
+            PlannedForWriting(image) ? PlannedOutputPath(pass, table, image)
             : image.Refused == Refusal::None
                 ? "-"
                 : "- (" + BatchText::Utf8(ReasonText(RefusalReason(image.Refused))) + ")";
@@ -91,7 +93,7 @@ struct ConvertOutputs {
 };
 
 // `listed`: the entries of earlier runs of a watch, which the report's positions go on from.
-std::int32_t Convert(const ConversionSettings& settings, const FormatTable& table, RunToken& flag,
+std::int32_t Convert(PassOutputs pass, const FormatTable& table, RunToken& flag,
                      const InterruptWatch& watch, const ConvertOutputs& outputs, RunTally& tally,
                      std::int32_t listed = 0) {
     const RunToken::Token token = flag.Start();
@@ -125,7 +127,7 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
     };
     observer.Notices = [&](const std::string& notices) { outputs.Display.Notices(notices); };
     observer.LogUnwritten = [&](const std::string& problem) { outputs.LogProblem = problem; };
-    const std::int32_t result = RunConversion(settings, table, flag, token, observer);
+    const std::int32_t result = RunConversionPass(pass, table, flag, token, observer);
     flag.Finish(token);
     outputs.Display.End();
     tally.Cancelled = result == ConversionCancelled;
@@ -137,11 +139,12 @@ std::int32_t Convert(const ConversionSettings& settings, const FormatTable& tabl
 
 // After the first run: the batches of images that arrive, until a signal ends the watch, which
 // is its normal end. Returns the failures of all runs.
-std::int32_t KeepConverting(FolderWatch& folders, ConversionSettings& settings,
+std::int32_t KeepConverting(FolderWatch& folders, std::vector<ConversionSettings>& pass,
                             const BatchOptions& options, const FormatTable& table, RunToken& flag,
                             const InterruptWatch& watch, const ConvertOutputs& outputs,
                             RunTally& tally, std::int32_t failures) {
     std::FILE* const out = options.ReportPath == "-" ? stderr : stdout;
+    ConversionSettings& settings = pass[0];
     if (!options.Quiet)
         PrintLine(out, BatchText::tr("Watching %1 for new images until Ctrl-C or SIGTERM.")
                            .arg(Shown(settings.SourceDirectory)));
@@ -153,7 +156,7 @@ std::int32_t KeepConverting(FolderWatch& folders, ConversionSettings& settings,
                      [&](std::vector<std::string> entries) {
                          settings.Entries = std::move(entries);
                          const std::int32_t batch =
-                             Convert(settings, table, flag, watch, outputs, tally, listed);
+                             Convert(pass, table, flag, watch, outputs, tally, listed);
                          listed += static_cast<std::int32_t>(settings.Entries.size());
                          settings.ContinueErrorLog = settings.ContinueErrorLog || batch > 0;
                          return batch;
@@ -217,7 +220,11 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
             return SomeFailed;
         }
     }
-    ConversionSettings settings = options.Conversion;
+    // The outputs made in one pass: a recipe's, or the one the options describe.
+    std::vector<ConversionSettings> pass = options.Outputs;
+    if (pass.empty())
+        pass.push_back(options.Conversion);
+    ConversionSettings& settings = pass[0];
     const Gathered gathered = GatherSources(options, table, flag, watch, display, settings);
     display.End();
     if (gathered == Gathered::Refused)
@@ -225,7 +232,7 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
     if (gathered == Gathered::Interrupted)
         return ReportCancelled(out);
     if (options.DryRun) {
-        ListPlan(settings, table);
+        ListPlan(pass, table);
         return AllWritten;
     }
     ReportFile report;
@@ -241,6 +248,10 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
             return BadUsage;
         }
     }
+    if (const std::string problem = MakeOutputFolders(options); !problem.empty()) {
+        PrintError(QString::fromStdString(problem));
+        return SomeFailed;
+    }
     if (!options.Quiet)
         PrintLine(out, (settings.Entries.size() == 1 ? BatchText::tr("%1 image file found.")
                                                      : BatchText::tr("%1 image files found."))
@@ -255,10 +266,10 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
     if (folders)
         for (const std::string& entry : settings.Entries)
             seen.Fresh(settings.SourceDirectory + entry);
-    std::int32_t result = Convert(settings, table, flag, watch, outputs, tally);
+    std::int32_t result = Convert(pass, table, flag, watch, outputs, tally);
     if (folders && result != ConversionCancelled)
         result =
-            KeepConverting(*folders, settings, options, table, flag, watch, outputs, tally, result);
+            KeepConverting(*folders, pass, options, table, flag, watch, outputs, tally, result);
     bool reportLost = false;
     if (report.IsOpen()) {
         report.WriteLine(SummaryLine(tally));

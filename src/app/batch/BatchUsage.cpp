@@ -75,6 +75,8 @@ QString SectionTitle(HelpSection section) {
         return BatchText::tr("The run:");
     case HelpSection::Records:
         return BatchText::tr("What the run records:");
+    case HelpSection::Recipes:
+        return BatchText::tr("Recipes (saved options, several outputs in one pass):");
     case HelpSection::Information:
         break;
     }

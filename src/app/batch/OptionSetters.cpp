@@ -43,13 +43,17 @@ std::string Format(OptionState& state, const BatchOption& option, std::string_vi
 std::string QualityOrLevel(OptionState& state, const BatchOption& option, std::string_view value) {
     const bool level = std::string_view(option.Long) == "--level";
     ConversionSettings& c = state.Options.Conversion;
-    if (level ? c.Encoding.Quality > 0 : state.LevelGiven)
+    if (level ? state.QualityGiven : state.LevelGiven)
         return BatchText::Utf8(BatchText::tr("%1 and %2 cannot be combined")
                                    .arg(QStringLiteral("--level"), QStringLiteral("--quality")));
-    if (!level)
+    if (!level) {
+        state.QualityGiven = true;
         return EncodeNumber<&EncodeSettings::Quality, 1, 100>(state, option, value);
+    }
     if (!ParseNumber(value, 0, 10, c.JpegLevel))
         return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(0).arg(10));
+    // A quality read before, in an earlier layer, gives way to the level.
+    c.Encoding.Quality = 0;
     state.LevelGiven = true;
     return {};
 }

@@ -373,6 +373,19 @@ constexpr std::array Options{
                           "nothing printed when every image is written; no progress display and no "
                           "reasons, and the summary of failures goes to standard error"),
         Run, None, SetRun<&B::Quiet>},
+    BatchOption{"--recipe", 'r', QT_TRANSLATE_NOOP("BatchText", "NAME|FILE"),
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "make every output of the recipe (a TOML file, by name from "
+                    "~/.config/bildorax/recipes/ or the installed ones, or a path) in one pass, "
+                    "each into its folder below TARGET_DIR; options given here override the "
+                    "recipe's run-wide keys"),
+                Recipes, File, KeepText<&B::Recipe>},
+    BatchOption{"--list-recipes", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "list the recipes found by name: name, file and description, "
+                                  "separated by tabs"),
+                Recipes, None, SetRun<&B::ListRecipes>},
     BatchOption{"--help", 'h', nullptr, QT_TRANSLATE_NOOP("BatchText", "show this help"),
                 Information, None, SetRun<&B::Help>},
     BatchOption{"--version", 'V', nullptr,

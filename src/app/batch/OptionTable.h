@@ -23,11 +23,20 @@ struct OptionState {
     const BatchOption* SizedBy = nullptr; // the resize option given, if any
     bool SearchChosen = false;            // --type or --no-subfolders given
     bool GravityChosen = false;
-    bool LevelGiven = false; // --level given
+    bool LevelGiven = false;   // --level given
+    bool QualityGiven = false; // --quality given
     // The watermark's choices, given in any order; they count once --watermark names its file.
     WatermarkChoice Watermark = {};
     const BatchOption* WatermarkDetail = nullptr; // the first --watermark-* option given
 };
+
+// Options read over earlier ones (the command line over a recipe's run-wide keys, an output's
+// keys over both) replace their size, level or quality instead of clashing with them.
+inline void StartLayer(OptionState& state) {
+    state.SizedBy = nullptr;
+    state.LevelGiven = false;
+    state.QualityGiven = false;
+}
 
 // The help's sections, in the order --help shows them.
 enum class HelpSection {
@@ -42,6 +51,7 @@ enum class HelpSection {
     Names,
     Run,
     Records,
+    Recipes,
     Information
 };
 
