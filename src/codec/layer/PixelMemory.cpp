@@ -19,8 +19,9 @@
 namespace bildorax {
 namespace {
 
-// A run holds at most two buffers at once: the decoded picture and the resized one.
-constexpr int SpareCount = 2;
+// A run holds at most four blocks at once: the decoded picture, the resized one, and a
+// writer's scratch blocks (a PNG's filtered rows and its compressed stream).
+constexpr int SpareCount = 4;
 
 // Trivially destructible, so that a buffer freed late in the thread's exit, after the janitor
 // below has run, still finds it and is freed at once.
@@ -132,13 +133,13 @@ void GiveBackPixelBlock(PixelBlock block) {
 }
 
 ScratchBlock::~ScratchBlock() {
-    Free(block_);
+    GiveBackPixelBlock(block_);
 }
 
 std::uint8_t* ScratchBlock::Reserve(std::size_t size) {
     if (block_.capacity < size) {
-        Free(std::exchange(block_, {}));
-        block_ = NewBlock(size);
+        GiveBackPixelBlock(std::exchange(block_, {}));
+        block_ = TakePixelBlock(size, BlockContent::Undefined);
     }
     return block_.bytes;
 }

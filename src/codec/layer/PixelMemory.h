@@ -29,8 +29,9 @@ PixelBlock TakePixelBlock(std::size_t size, BlockContent content = BlockContent:
 // Takes back a block of TakePixelBlock, from any thread; it may serve that thread's next request.
 void GiveBackPixelBlock(PixelBlock block);
 
-// Working memory of one write, as large as the picture: served like the pixel buffers' blocks
-// (huge pages from their size on), it grows to the largest size asked for and is freed with it.
+// Working memory of one write, as large as the picture: taken from the thread's spare blocks
+// and given back to them like a pixel buffer's, so that a run's writes do not map and fault in
+// fresh memory for every image. It grows to the largest size asked for.
 class ScratchBlock {
 public:
     ScratchBlock() = default;

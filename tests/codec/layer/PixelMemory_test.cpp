@@ -5,6 +5,7 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <thread>
+#include <vector>
 
 namespace bildorax::test {
 namespace {
@@ -60,6 +61,47 @@ TEST_P(PixelMemoryTest, BlocksMayBeGivenBackOnAnotherThread) {
     ASSERT_NE(block.bytes, nullptr);
     EXPECT_TRUE(AllZero(block, size));
     GiveBackPixelBlock(block);
+}
+
+// A PNG write holds four: the decoded picture, the resized one, the filtered rows and the
+// compressed stream; every image of a run after the first finds all four among the spares. A
+// spare taken uncleared still holds what was written to it; fresh memory would be zero.
+TEST_P(PixelMemoryTest, FourBlocksInUseAtOnceAreAllServedAgain) {
+    OnFreshThread([size = GetParam()] {
+        std::vector<PixelBlock> blocks;
+        for (int i = 0; i < 4; ++i) {
+            blocks.push_back(TakePixelBlock(size));
+            ASSERT_NE(blocks.back().bytes, nullptr);
+            std::memset(blocks.back().bytes, 0xCD, size);
+        }
+        for (const PixelBlock& block : blocks)
+            GiveBackPixelBlock(block);
+        blocks.clear();
+        for (int i = 0; i < 4; ++i) {
+            blocks.push_back(TakePixelBlock(size, BlockContent::Undefined));
+            EXPECT_EQ(blocks.back().bytes[size - 1], 0xCD) << "block " << i << " is fresh";
+        }
+        for (const PixelBlock& block : blocks)
+            GiveBackPixelBlock(block);
+    });
+}
+
+TEST_P(PixelMemoryTest, AScratchBlockComesFromTheSparesAndGoesBackToThem) {
+    OnFreshThread([size = GetParam()] {
+        const PixelBlock spare = TakePixelBlock(size);
+        ASSERT_NE(spare.bytes, nullptr);
+        GiveBackPixelBlock(spare);
+        {
+            ScratchBlock scratch;
+            std::uint8_t* bytes = scratch.Reserve(size);
+            EXPECT_EQ(bytes, spare.bytes);
+            std::memset(bytes, 0xEF, size);
+        }
+        const PixelBlock block = TakePixelBlock(size);
+        EXPECT_EQ(block.bytes, spare.bytes);
+        EXPECT_TRUE(AllZero(block, size)) << "a pixel buffer's block comes zeroed all the same";
+        GiveBackPixelBlock(block);
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PixelMemoryTest,
