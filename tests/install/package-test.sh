@@ -147,7 +147,11 @@ for file in usr/bin/bildorax-batch usr/share/man/man1/bildorax-batch.1.gz \
   usr/share/man/de/man1/bildorax-batch.1.gz usr/share/bash-completion/completions/bildorax-batch \
   usr/share/zsh/vendor-completions/_bildorax-batch \
   usr/share/fish/vendor_completions.d/bildorax-batch.fish \
-  usr/share/bildorax/translations/bildorax-batch_de.qm usr/share/doc/bildorax-batch/copyright; do
+  usr/share/bildorax/translations/bildorax-batch_de.qm usr/share/doc/bildorax-batch/copyright \
+  usr/share/bildorax/recipes/web.toml usr/lib/systemd/user/bildorax-watch@.service \
+  usr/libexec/bildorax/bildorax-convert usr/share/kio/servicemenus/bildorax.desktop \
+  usr/share/nemo/actions/bildorax-web.nemo_action usr/share/nautilus-python/extensions/bildorax.py \
+  usr/share/bildorax/thunar-uca.xml; do
   contents bildorax-batch | grep -qx "./$file" || fail "bildorax-batch lacks $file"
 done
 for file in usr/bin/bildorax usr/share/man/man1/bildorax.1.gz usr/share/man/de/man1/bildorax.1.gz \
