@@ -37,8 +37,8 @@ for size in 2560 1280 640; do
     extra=$([ "$format" = jpeg ] && echo --progressive || true)
     separate+="'$batch' --quiet --jobs 1 --naming keep --shrink-only --long-edge $size --format $format $extra '$photos' '$work/out/$size'"$'\n'
   done
-  vips+="cd '$photos' && vipsthumbnail --size '${size}x${size}>' -o '$work/out/$size/%s.webp[strip]' *.jpg"$'\n'
-  vips+="cd '$photos' && vipsthumbnail --size '${size}x${size}>' -o '$work/out/$size/%s.jpg[strip,interlace]' *.jpg"$'\n'
+  vips+="cd '$photos' && vipsthumbnail --size '${size}x${size}>' -o '$work/out/$size/%s.webp[Q=70,strip]' *.jpg 2>/dev/null"$'\n'
+  vips+="cd '$photos' && vipsthumbnail --size '${size}x${size}>' -o '$work/out/$size/%s.jpg[Q=70,strip,interlace]' *.jpg 2>/dev/null"$'\n'
 done
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores; load average $(cut -d' ' -f1 /proc/loadavg) before."

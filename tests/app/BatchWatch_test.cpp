@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
 #include <thread>
 
 namespace bildorax {
@@ -84,6 +85,54 @@ TEST_F(BatchCommand, WatchConvertsWhatArrivesOnceCompleteUntilSigterm) {
     EXPECT_EQ(ImageFileSize(Out() / "slow(New).png"), std::pair(40, 30));
     for (const auto& entry : fs::directory_iterator(Out()))
         EXPECT_EQ(entry.path().extension(), ".png") << entry.path();
+}
+
+// The kernel's queue of events for the watch holds max_queued_events; while the watch is stopped
+// (SIGSTOP), more files than that arrive, the images last, so that their events are dropped: the
+// rescan after the overflow finds them, and each is converted once.
+TEST_F(BatchCommand, WatchRescansWhenTheKernelDroppedEvents) {
+    std::ifstream limit("/proc/sys/fs/inotify/max_queued_events");
+    long queued = 0;
+    if (!(limit >> queued) || queued <= 0 || queued > 200000)
+        GTEST_SKIP() << "fs.inotify.max_queued_events unreadable or too large to overflow here";
+    const fs::path bmp = Work() / "picture.bmp";
+    WriteBmpImage(bmp, 40, 30);
+    const std::vector<std::uint8_t> bytes = ReadBytes(bmp);
+    int converted = 0;
+    std::atomic<pid_t> watching{0};
+    std::jthread guard([&](std::stop_token stop) {
+        for (int tenths = 0; tenths < 600 && !stop.stop_requested(); ++tenths)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!stop.stop_requested() && watching.load() != 0)
+            kill(watching.load(), SIGKILL);
+    });
+    const ProgramRun run = Batch(
+        {"--watch", "--format", "png", "--report", "report.json", Src().string(), Out().string()},
+        [&](const std::string& line, pid_t child) {
+            watching.store(child);
+            if (line.starts_with("Watching ")) {
+                ASSERT_EQ(kill(child, SIGSTOP), 0);
+                fs::create_directory(Src() / "notes");
+                for (long i = 0; i < queued + 10; ++i)
+                    WriteBytes(Src() / "notes" / (std::to_string(i) + ".txt"), {'x'});
+                for (const char* name : {"late-1.bmp", "late-2.bmp", "late-3.bmp"})
+                    WriteBytes(Src() / name, bytes);
+                ASSERT_EQ(kill(child, SIGCONT), 0);
+            }
+            // Four photos were there, three arrive.
+            if (line.starts_with("[") && ++converted == 7)
+                kill(child, SIGTERM);
+        });
+    guard.request_stop();
+    EXPECT_EQ(run.ExitCode, 0) << run.Out << run.Err;
+    const std::map<std::string, int> written = WrittenSources(Text(Work() / "report.json"));
+    EXPECT_EQ(written, (std::map<std::string, int>{{"BytheWater.jpg", 1},
+                                                   {"ColorfulCups.JPG", 1},
+                                                   {"Grey.jpeg", 1},
+                                                   {"Kite.tif", 1},
+                                                   {"late-1.bmp", 1},
+                                                   {"late-2.bmp", 1},
+                                                   {"late-3.bmp", 1}}));
 }
 
 TEST_F(BatchCommand, WatchRefusesWhatItCannotKeepDoing) {
