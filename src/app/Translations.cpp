@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Translations.h"
 
+#include "core/ProgramData.h"
+
 #include <QCoreApplication>
-#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -24,10 +25,7 @@ void Install(QCoreApplication& app, const QString& name, const QString& folder) 
 } // namespace
 
 QString CatalogueFolder() {
-    const QDir program(QCoreApplication::applicationDirPath());
-    const QString installed = program.absoluteFilePath("../share/bildorax/translations");
-    return QDir(installed).exists() ? QDir::cleanPath(installed)
-                                    : program.absoluteFilePath("translations");
+    return QString::fromStdString(ProgramDataFolder("translations"));
 }
 
 void InstallTranslations(QCoreApplication& app, const ProgramTexts& texts, Language language,

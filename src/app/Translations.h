@@ -18,8 +18,7 @@ struct ProgramTexts {
     bool QtTexts = false; // whether Qt's standard buttons and dialogs are shown
 };
 
-// The folder of the built catalogues: share/bildorax/translations beside the installed
-// program's bin/, or translations/ beside the program in the build tree.
+// The folder of the built catalogues (see ProgramDataFolder).
 QString CatalogueFolder();
 
 // Installs into `app` the translators that make `texts` speak `language`. A missing catalogue

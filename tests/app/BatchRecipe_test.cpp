@@ -56,6 +56,30 @@ TEST_F(BatchCommand, TheCommandLineOverridesTheRecipeButNotAnOutputsOwnSize) {
                                      "ColorfulCups-web.webp", "Kite-web.jpg", "Kite-web.webp"}));
 }
 
+// A program run where it was built, as the README's set-up leaves it, has the shipped recipes
+// by name, as an installed one has.
+TEST_F(BatchCommand, FindsTheShippedRecipesByNameBesideTheBuiltProgram) {
+    const char* before = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("XDG_CONFIG_HOME", Work().c_str(), 1);
+    const ProgramRun run = Batch({"--list-recipes"});
+    if (before != nullptr)
+        setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    std::set<std::string> names;
+    for (const std::string& line : Lines(run.Out)) {
+        const std::size_t tab = line.find('\t');
+        ASSERT_NE(tab, std::string::npos) << line;
+        names.insert(line.substr(0, tab));
+        EXPECT_TRUE(fs::is_regular_file(line.substr(tab + 1, line.find('\t', tab + 1) - tab - 1)))
+            << line;
+    }
+    EXPECT_EQ(names,
+              (std::set<std::string>{"archive", "email", "phone-to-jpeg", "thumbnails", "web"}));
+}
+
 TEST_F(BatchCommand, ABadRecipeConvertsNothing) {
     const fs::path recipe = Work() / "bad.toml";
     WriteBytes(recipe, {'l', 'e', 'v', 'e', 'l', '=', '1', '1', '\n', '[',

@@ -4,6 +4,7 @@
 #include "BatchText.h"
 #include "OptionTable.h"
 #include "OptionValues.h"
+#include "core/ProgramData.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -158,7 +159,7 @@ std::vector<std::string> RecipeFolders() {
         folders.push_back(std::string(config) + "/bildorax/recipes/");
     else if (home != nullptr && home[0] != '\0')
         folders.push_back(std::string(home) + "/.config/bildorax/recipes/");
-    folders.push_back(BILDORAX_RECIPE_FOLDER "/");
+    folders.push_back(ProgramDataFolder("recipes") + "/");
     return folders;
 }
 
