@@ -47,7 +47,9 @@ public:
 
     // One worker: takes the next entry until the list is done or the run is cancelled. It works
     // only while it holds one of the run's jobs, and hands its job on as soon as it just waits
-    // for the disk, so that a spare worker keeps the processor busy meanwhile.
+    // for the disk, so that a spare worker keeps the processor busy meanwhile. Back at work it
+    // takes a job again only if one is free: waiting for one would hold its image's memory,
+    // which the workers holding the jobs may be waiting for.
     void Work() {
         bool holding = false;
         const auto handOn = [&] {
@@ -55,7 +57,8 @@ public:
                 jobs_.release();
             holding = false;
         };
-        SetDiskWaitHook(handOn);
+        const auto takeBack = [&] { holding = holding || jobs_.try_acquire(); };
+        SetDiskWaitHooks({handOn, takeBack});
         for (;;) {
             jobs_.acquire();
             holding = true;
@@ -70,7 +73,7 @@ public:
             if (position >= count_)
                 break;
         }
-        SetDiskWaitHook({});
+        SetDiskWaitHooks({});
     }
 
     // Once every worker has ended. A cancelled run may have finished images after one it never

@@ -196,12 +196,29 @@ bool SyncFolderOf(int folder, std::string_view name) {
     return ok;
 }
 
-thread_local std::function<void()> diskWaitHook;
+thread_local DiskWaitHooks diskWaitHooks;
+
+void WaitingForDisk() {
+    if (diskWaitHooks.Waiting)
+        diskWaitHooks.Waiting();
+}
+
+// The file system's names in a folder, looked up and changed while the thread says it waits.
+class FolderWait {
+public:
+    FolderWait() { WaitingForDisk(); }
+    ~FolderWait() {
+        if (diskWaitHooks.Working)
+            diskWaitHooks.Working();
+    }
+    FolderWait(const FolderWait&) = delete;
+    FolderWait& operator=(const FolderWait&) = delete;
+};
 
 } // namespace
 
-void SetDiskWaitHook(std::function<void()> hook) {
-    diskWaitHook = std::move(hook);
+void SetDiskWaitHooks(DiskWaitHooks hooks) {
+    diskWaitHooks = std::move(hooks);
 }
 
 std::string TemporaryOwnerKey() {
@@ -212,29 +229,33 @@ int WriteFileAtomicallyAt(int folder, const char* name,
                           const std::function<bool(std::FILE*)>& write) {
     if (name == nullptr || *name == '\0')
         return 0;
-    struct stat info;
-    const bool exists = fstatat(folder, name, &info, 0) == 0;
-    if (!exists && errno != ENOENT) {
-        NoteImageFailure(SystemFailure("cannot write", errno));
-        return 0;
-    }
-    if (exists && !Replaceable(info, folder, name)) {
-        NoteImageFailure("cannot write: an existing file there is protected or not a file");
-        return 0;
-    }
     std::string temporary;
-    std::FILE* file = OpenTemporary(folder, name, exists ? &info : nullptr, temporary);
-    if (file == nullptr) {
-        NoteImageFailure(SystemFailure("cannot write", errno));
-        return 0;
+    std::FILE* file = nullptr;
+    {
+        const FolderWait wait;
+        struct stat info;
+        const bool exists = fstatat(folder, name, &info, 0) == 0;
+        if (!exists && errno != ENOENT) {
+            NoteImageFailure(SystemFailure("cannot write", errno));
+            return 0;
+        }
+        if (exists && !Replaceable(info, folder, name)) {
+            NoteImageFailure("cannot write: an existing file there is protected or not a file");
+            return 0;
+        }
+        file = OpenTemporary(folder, name, exists ? &info : nullptr, temporary);
+        if (file == nullptr) {
+            NoteImageFailure(SystemFailure("cannot write", errno));
+            return 0;
+        }
     }
     errno = 0;
     bool ok = write(file);
     ok = std::fflush(file) == 0 && ok && !std::ferror(file);
     // The data reaches the disk before the name does: a power cut must never leave a new name
     // on an empty or partial file, which a later run would take for done.
-    if (ok && diskWaitHook)
-        diskWaitHook();
+    if (ok)
+        WaitingForDisk();
     ok = ok && fsync(fileno(file)) == 0;
     ok = std::fclose(file) == 0 && ok;
     if (ok && renameat(folder, temporary.c_str(), folder, name) == 0) {

@@ -19,10 +19,17 @@ int WriteFileAtomicallyAt(int folder, const char* name,
                           const std::function<bool(std::FILE*)>& write);
 int WriteFileAtomically(const char* path, const std::function<bool(std::FILE*)>& write);
 
-// Called on the calling thread as it starts waiting for the disk to make a written file durable,
-// which takes milliseconds without using the processor: a run with more threads than jobs lets
-// another thread work meanwhile. One per thread; an empty function removes it.
-void SetDiskWaitHook(std::function<void()> hook);
+// What a thread is told as it writes a file: Waiting as it starts waiting for the file system,
+// Working as it goes back to work on the processor. It waits while the disk makes the written
+// file durable and until the file is done, and, before writing, while it looks up and adds
+// names in the target's folder, which another thread's new file or rename holds while the file
+// system commits: milliseconds each without using the processor, when a run with more threads
+// than jobs lets another thread work. One pair per thread; empty functions remove it.
+struct DiskWaitHooks {
+    std::function<void()> Waiting;
+    std::function<void()> Working;
+};
+void SetDiskWaitHooks(DiskWaitHooks hooks);
 
 // "<host>-<boot>": what the names of this process's temporaries
 // (".bildorax-<host>-<boot>-<pid>-<n>.part") say of its machine, each 16 hex digits.

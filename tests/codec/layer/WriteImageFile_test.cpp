@@ -243,23 +243,38 @@ INSTANTIATE_TEST_SUITE_P(Writers, ExistingTarget, ::testing::ValuesIn(writers),
 
 using WriteImageFileTest = ImageTest;
 
-// A run lends a worker's processor to another while the worker only waits for the disk: the
-// writing thread says so once per file, when every byte is written and before the new name
-// appears; a failed write and other threads say nothing.
-TEST_F(WriteImageFileTest, TheWritingThreadSaysWhenItWaitsForTheDisk) {
+// A run lends a worker's processor to another while the worker only waits for the file system:
+// the writing thread says so while it looks up and adds names in the target's folder, before
+// it writes a byte, and again once every byte is written, before the new name appears, to the
+// end of the write. Other threads say nothing.
+TEST_F(WriteImageFileTest, TheWritingThreadSaysWhenItWaitsForTheFileSystem) {
     TempDir dir;
     const Image image = MakeImage(40, 30, Ramp);
     ASSERT_NE(image, 0u);
     const std::string target = dir.file("target.bmp");
-    std::vector<bool> targetThere;
-    SetDiskWaitHook([&] { targetThere.push_back(fs::exists(target)); });
+    std::vector<std::string> said;
+    const auto temporaries = [&] {
+        int count = 0;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            count += entry.path().extension() == ".part" ? 1 : 0;
+        return std::to_string(count);
+    };
+    const auto state = [&] { return (fs::exists(target) ? "target " : "") + temporaries(); };
+    SetDiskWaitHooks({[&] { said.push_back("waiting " + state()); },
+                      [&] { said.push_back("working " + state()); }});
     EXPECT_EQ(WriteImageFile(image, target.c_str(), BmpFormatTag), 1);
+    const std::vector<std::string> written{"waiting 0", "working 1", "waiting 1"};
+    EXPECT_EQ(said, written);
+    said.clear();
     EXPECT_EQ(WriteImageFile(image, dir.file("missing/target.bmp").c_str(), BmpFormatTag), 0);
+    EXPECT_EQ(said, (std::vector<std::string>{"waiting target 0", "working target 0"}))
+        << "a write that cannot start still goes back to work";
+    said.clear();
     std::thread other([&] { WriteImageFile(image, dir.file("other.bmp").c_str(), BmpFormatTag); });
     other.join();
-    SetDiskWaitHook({});
+    SetDiskWaitHooks({});
     EXPECT_EQ(WriteImageFile(image, dir.file("after.bmp").c_str(), BmpFormatTag), 1);
-    EXPECT_EQ(targetThere, std::vector<bool>{false});
+    EXPECT_TRUE(said.empty());
     ReleaseImage(image);
 }
 
