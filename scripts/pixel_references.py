@@ -276,7 +276,11 @@ def dwebp(path):
 
 
 def dcraw_emu(path):
-    return pnm_to_bgr(run("dcraw_emu", "-w", "-o", "1", "-t", "0", "-Z", "-", path))
+    """dcraw_emu exits 0 also where it cannot read the file; it then writes nothing."""
+    picture = run("dcraw_emu", "-w", "-o", "1", "-t", "0", "-Z", "-", path)
+    if not picture.startswith(b"P6"):
+        raise DecoderFailed(f"dcraw_emu {path}: no picture")
+    return pnm_to_bgr(picture)
 
 
 def pillow_bgr(image):

@@ -120,5 +120,29 @@ TEST_F(BatchCommand, LosslessAvifKeepsEverySample) {
     EXPECT_EQ(PixelBytes(Out() / "a(New).avif"), PixelBytes(photos / "a.png"));
 }
 
+// The libraries say nothing on the terminal: a damaged JPEG XL file (libjxl traces every failure
+// it meets on standard error) and a cut camera file give the program's one line each.
+TEST_F(BatchCommand, DamagedFilesGiveOnlyTheProgramsLines) {
+    const fs::path damaged = dir_.path() / "damaged";
+    fs::create_directory(damaged);
+    ASSERT_EQ(Batch({"--format", "jxl", "--lossless", "--quiet", (Src() / "Grey.jpeg").string(),
+                     damaged.string()})
+                  .ExitCode,
+              0);
+    std::vector<std::uint8_t> bytes = ReadBytes(damaged / "Grey(New).jxl");
+    for (std::size_t i = 40; i < bytes.size() / 2; ++i)
+        bytes[i] ^= 0x5a;
+    WriteBytes(damaged / "Grey(New).jxl", bytes);
+    bytes = ReadBytes(TestDataPath("raw/bggr-14bit.dng"));
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(damaged / "cut.dng", bytes);
+    const ProgramRun run = Batch({"--format", "png", damaged.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 1);
+    const std::vector<std::string> lines = Lines(run.Err);
+    EXPECT_EQ(lines.size(), 2u) << run.Err;
+    for (const std::string& line : lines)
+        EXPECT_TRUE(line.starts_with("bildorax-batch: " + damaged.string())) << line;
+}
+
 } // namespace
 } // namespace bildorax

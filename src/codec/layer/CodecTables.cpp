@@ -59,6 +59,16 @@ const ImageDecoder& DecoderAt(int index) {
     return decoderTable.entries[index];
 }
 
+const ImageDecoder* ProbeReader(std::FILE* file, int (*except)(std::FILE*, const char*)) {
+    for (int i = 0; i < DecoderCount(); ++i) {
+        const ImageDecoder& reader = DecoderAt(i);
+        std::rewind(file);
+        if (reader.Probe != except && reader.Probe(file, "") != 0)
+            return &reader;
+    }
+    return nullptr;
+}
+
 const ImageEncoder* FindEncoder(FormatTag tag) {
     for (int i = 0; i < encoderTable.count; ++i)
         if (encoderTable.entries[i].Tag == tag)

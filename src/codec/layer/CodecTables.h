@@ -73,6 +73,9 @@ int RegisterEncoder(const ImageEncoder& encoder);
 
 int DecoderCount();
 const ImageDecoder& DecoderAt(int index);
+// The first reader other than the one whose Probe is `except` that takes `file` (a file in
+// memory, which has no path), left probed on it; nullptr when none does.
+const ImageDecoder* ProbeReader(std::FILE* file, int (*except)(std::FILE*, const char*));
 // The first registered encoder with the tag, or nullptr.
 const ImageEncoder* FindEncoder(FormatTag tag);
 

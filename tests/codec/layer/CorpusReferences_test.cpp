@@ -69,10 +69,6 @@ TEST_P(CorpusFolder, EveryFileLoadsAsItsReferenceSays) {
 INSTANTIATE_TEST_SUITE_P(Corpus, CorpusFolder, ::testing::ValuesIn(CorpusFolders()),
                          [](const auto& info) { return CaseName(info.param); });
 
-// Folders of formats that no reader of the layer takes yet; their references come with their
-// readers.
-const std::set<std::string> foldersAwaitingReaders = {"raw"};
-
 // A file added to the corpus without a reference, or a reference whose file went, shows here.
 TEST_F(CorpusTest, TableNamesEveryFile) {
     std::set<std::string> files;
@@ -81,8 +77,7 @@ TEST_F(CorpusTest, TableNamesEveryFile) {
     for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
         const fs::path file = entry.path().lexically_relative(corpus);
         if (entry.is_regular_file() && entry.path().parent_path() != corpus &&
-            entry.path().filename() != "MANIFEST.tsv" &&
-            !foldersAwaitingReaders.contains(file.begin()->string()))
+            entry.path().filename() != "MANIFEST.tsv")
             files.insert(file.generic_string());
     }
     std::set<std::string> named;

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "codec/formats/jxl/JxlMessages.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/FileBytes.h"
 #include "codec/layer/ImageFailure.h"
@@ -193,6 +194,7 @@ void RegisterJxlDecoder() {
     static constexpr ImageDecoder JxlDecoder{Probe,        Decode,  ProbedWidth,
                                              ProbedHeight, Release, Describe};
     RegisterDecoder(JxlDecoder);
+    FindLibjxl();
 }
 
 } // namespace bildorax

@@ -5,9 +5,12 @@
 #include "codec/metadata/ImageMetadata.h"
 
 #include <cstdio>
+#include <cstring>
 #include <libraw/libraw.h>
 #include <memory>
 #include <new>
+#include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace bildorax {
@@ -55,6 +58,59 @@ int ExifOrientation(int flip) {
     }
 }
 
+// LibRaw's reason, for a file it knew as a camera RAW.
+void NoteDamaged(int error) {
+    NoteImageFailure(std::string("damaged camera RAW file: ") + libraw_strerror(error));
+}
+
+// A file that LibRaw began to read but could not is a camera RAW it must refuse, not a TIFF for
+// the TIFF reader, which would read a cut DNG's thumbnail as the photo: the TIFF variants only
+// camera files use (Panasonic's, Olympus's), or a TIFF whose first directory has DNGVersion.
+bool CameraTiff(std::FILE* file) {
+    unsigned char head[8];
+    std::rewind(file);
+    if (std::fread(head, 1, 8, file) != 8)
+        return false;
+    const bool little = head[0] == 'I' && head[1] == 'I';
+    if (!little && !(head[0] == 'M' && head[1] == 'M'))
+        return false;
+    const auto number = [little](const unsigned char* at, int bytes) {
+        std::uint32_t value = 0;
+        for (int i = 0; i < bytes; ++i)
+            value = value << 8 | at[little ? bytes - 1 - i : i];
+        return value;
+    };
+    const std::uint32_t magic = number(head + 2, 2);
+    if (magic == 0x55 || magic == 0x4F52 || magic == 0x5352)
+        return true;
+    unsigned char count[2];
+    if (magic != 42 || std::fseek(file, long(number(head + 4, 4)), SEEK_SET) != 0 ||
+        std::fread(count, 1, 2, file) != 2)
+        return false;
+    constexpr std::uint32_t DngVersionTag = 50706;
+    unsigned char entry[12];
+    for (std::uint32_t i = number(count, 2); i > 0 && std::fread(entry, 1, 12, file) == 12; --i)
+        if (number(entry, 2) == DngVersionTag)
+            return true;
+    return false;
+}
+
+// LibRaw reads a camera file whose sensor data its source removed or cut as black or noise and
+// calls it a success. Every raw coding but lossy DNG's takes at least a bit a pixel (lossless
+// JPEG's shortest code is one bit), so a file smaller than that holds no sensor picture.
+bool HoldsSensorData(LibRaw& raw, std::FILE* file) {
+    struct stat info {};
+    const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
+    const std::uint64_t pixels = std::uint64_t(sizes.raw_width) * sizes.raw_height;
+    if (fstat(fileno(file), &info) != 0 || std::strstr(raw.unpack_function_name(), "lossy") ||
+        8 * std::uint64_t(info.st_size) >= pixels)
+        return true;
+    NoteImageFailure("camera RAW file without its sensor data: " + std::to_string(info.st_size) +
+                     " bytes cannot hold " + std::to_string(sizes.raw_width) + "x" +
+                     std::to_string(sizes.raw_height) + " sensor pixels");
+    return false;
+}
+
 PictureSize Shown(std::int32_t width, std::int32_t height, int orientation) {
     return orientation >= 5 ? PictureSize{height, width} : PictureSize{width, height};
 }
@@ -63,15 +119,7 @@ PictureSize Shown(std::int32_t width, std::int32_t height, int orientation) {
 // none takes them.
 const ImageDecoder* ProbePreview(std::vector<unsigned char>& bytes) {
     const std::unique_ptr<std::FILE, FileClose> file(fmemopen(bytes.data(), bytes.size(), "rb"));
-    if (!file)
-        return nullptr;
-    for (int i = 0; i < DecoderCount(); ++i) {
-        const ImageDecoder& reader = DecoderAt(i);
-        std::rewind(file.get());
-        if (reader.Probe != Probe && reader.Probe(file.get(), "") != 0)
-            return &reader;
-    }
-    return nullptr;
+    return file ? ProbeReader(file.get(), Probe) : nullptr;
 }
 
 // The largest embedded preview LibRaw knows of, when it is a JPEG that the JPEG reader takes.
@@ -98,7 +146,9 @@ bool TakePreview(LibRaw& raw, RawState& s) {
 // Demosaics with the camera's white balance into 8-bit sRGB, LibRaw's default quality, leaving
 // the turn to the layer. The raw buffer, LibRaw's four-channel working image and the finished
 // picture are counted before LibRaw allocates them.
-bool Demosaic(LibRaw& raw, RawState& s) {
+bool Demosaic(LibRaw& raw, RawState& s, std::FILE* file) {
+    if (!HoldsSensorData(raw, file))
+        return false;
     const libraw_image_sizes_t& sizes = raw.imgdata.sizes;
     const std::uint64_t rawBytes = std::uint64_t(sizes.raw_width) * sizes.raw_height *
                                    (raw.imgdata.idata.filters != 0 ? 2 : 8);
@@ -113,7 +163,7 @@ bool Demosaic(LibRaw& raw, RawState& s) {
     if (error == LIBRAW_SUCCESS)
         s.picture.reset(raw.dcraw_make_mem_image(&error));
     if (error != LIBRAW_SUCCESS || !s.picture || s.picture->colors != 3 || s.picture->bits != 8) {
-        NoteImageFailure(std::string("damaged camera RAW file: ") + libraw_strerror(error));
+        NoteDamaged(error);
         return false;
     }
     s.width = s.picture->width;
@@ -133,7 +183,7 @@ bool WantsPreview(const LibRaw& raw, const RawState& s, const ReadOptions* optio
     return preview.Width >= wanted.Width && preview.Height >= wanted.Height;
 }
 
-int Open(const char* path, const ReadOptions* options) {
+int Open(std::FILE* file, const char* path, const ReadOptions* options) {
     state.reset();
     std::unique_ptr<LibRaw> raw(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
     std::unique_ptr<RawState> s(new (std::nothrow) RawState);
@@ -149,11 +199,16 @@ int Open(const char* path, const ReadOptions* options) {
     params.max_raw_memory_mb = static_cast<unsigned>(ImageMemoryLimit() >> 20);
     // LibRaw's own identification: a plain TIFF, JPEG or anything else it does not know as a
     // camera file is refused here, after its headers alone are read.
-    if (raw->open_file(path) != LIBRAW_SUCCESS)
+    if (const int error = raw->open_file(path); error != LIBRAW_SUCCESS) {
+        if (error != LIBRAW_FILE_UNSUPPORTED && CameraTiff(file))
+            NoteDamaged(error);
         return 0;
+    }
     const libraw_image_sizes_t& sizes = raw->imgdata.sizes;
-    if (sizes.raw_width == 0 || sizes.raw_height == 0 || sizes.width == 0 || sizes.height == 0)
+    if (sizes.raw_width == 0 || sizes.raw_height == 0 || sizes.width == 0 || sizes.height == 0) {
+        NoteImageFailure("damaged camera RAW file: no picture size");
         return 0;
+    }
     if (!ImageSizeAllowed(sizes.width, sizes.height)) {
         NoteImageFailure(PixelLimitFailure);
         return 0;
@@ -169,19 +224,19 @@ int Open(const char* path, const ReadOptions* options) {
         if (ReadingRawPixels() != RawPixels::Full &&
             (raw->recycle(), raw->open_file(path) != LIBRAW_SUCCESS))
             return 0;
-        if (!Demosaic(*raw, *s))
+        if (!Demosaic(*raw, *s, file))
             return 0;
     }
     state = std::move(s);
     return 1;
 }
 
-int Probe(std::FILE*, const char* path) {
-    return Open(path, nullptr);
+int Probe(std::FILE* file, const char* path) {
+    return Open(file, path, nullptr);
 }
 
-int ProbeScaled(std::FILE*, const char* path, const ReadOptions& options) {
-    return Open(path, &options);
+int ProbeScaled(std::FILE* file, const char* path, const ReadOptions& options) {
+    return Open(file, path, &options);
 }
 
 void Release() {

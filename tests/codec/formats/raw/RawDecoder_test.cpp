@@ -76,5 +76,42 @@ TEST_F(RawDecoderTest, EveryModeDemosaicsAFileWithoutPreview) {
     }
 }
 
+// A camera file that LibRaw knows but cannot read fails with LibRaw's reason instead of going on
+// to the TIFF reader (which would give a DNG's thumbnail or nothing), and one whose sensor data
+// is missing fails instead of loading the black or noise LibRaw makes of it.
+TEST_F(RawDecoderTest, CutAndStrippedCameraFilesFailWithTheirReason) {
+    const std::vector<std::uint8_t> whole = ReadBytes(TestDataPath("raw/bggr-14bit.dng"));
+    const std::string stripped = folder_.file("stripped.dng");
+    WriteBytes(stripped, whole);
+    // The directory now claims 4000 x 3000 sensor pixels for the 6 KiB of the 64 x 48 ones.
+    TIFF* tiff = TIFFOpen(stripped.c_str(), "r+");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 4000);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 3000);
+    ASSERT_EQ(TIFFRewriteDirectory(tiff), 1);
+    TIFFClose(tiff);
+    const auto cut = [&](std::size_t length) {
+        const std::string path = folder_.file("cut" + std::to_string(length) + ".dng");
+        WriteBytes(path, {whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(length)});
+        return path;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        // Within the directory: LibRaw cannot even read the headers.
+        {cut(300), "damaged camera RAW file: Input/output error"},
+        // Within the sensor data.
+        {cut(whole.size() / 2), "damaged camera RAW file: Input/output error"},
+        {stripped, "camera RAW file without its sensor data: " +
+                       std::to_string(std::filesystem::file_size(stripped)) +
+                       " bytes cannot hold 4000x3000 sensor pixels"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        for (const RawPixels mode : {RawPixels::Full, RawPixels::Auto}) {
+            EXPECT_EQ(ReadImageFile(path.c_str(), ReadOptions{.Raw = mode}), 0u);
+            EXPECT_EQ(ImageFailureReason(), reason);
+        }
+    }
+}
+
 } // namespace
 } // namespace bildorax::test
