@@ -191,20 +191,12 @@ Datei bleibt zurück.
         <translation>Stufe für JPEG, WebP, AVIF und JPEG XL, 0 stärkste Komprimierung, 10 beste Qualität (Vorgabe 7)</translation>
     </message>
     <message>
-        <source>write WebP, AVIF and JPEG XL lossless (the level then does not apply)</source>
-        <translation>WebP, AVIF und JPEG XL verlustfrei schreiben (die Stufe gilt dann nicht)</translation>
-    </message>
-    <message>
         <source>PNG compression: max makes files about 5 % smaller in 3 to 4 times the time (default normal)</source>
         <translation>PNG-Komprimierung: max macht Dateien etwa 5 % kleiner in 3- bis 4-facher Zeit (Vorgabe normal)</translation>
     </message>
     <message>
         <source>keep photos&apos; pixels as stored instead of turning them upright by their orientation tag (EXIF, TIFF)</source>
         <translation>die Pixel von Fotos wie gespeichert lassen, statt sie nach ihrer Ausrichtung (EXIF, TIFF) aufzurichten</translation>
-    </message>
-    <message>
-        <source>JPEG and PNG files keep the photo&apos;s EXIF (camera, date, place), XMP, IPTC and colour profile</source>
-        <translation>JPEG- und PNG-Dateien behalten EXIF (Kamera, Datum, Ort), XMP, IPTC und Farbprofil des Fotos</translation>
     </message>
     <message>
         <source>WxH</source>
@@ -544,10 +536,6 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <translation>Farbauflösung von JPEG: 420 halb in beiden Richtungen (Vorgabe), 422 halb in der Breite, 444 voll</translation>
     </message>
     <message>
-        <source>WebP, AVIF and JPEG XL: 0 fastest, 9 smallest files (default: WebP 3, lossless WebP 0, AVIF 1, JPEG XL 4, lossless JPEG XL 2); WebP&apos;s method is (2 x N + 1) / 3, lossless WebP&apos;s level N, AVIF&apos;s speed 9 - N, JPEG XL&apos;s effort N (at least 1)</source>
-        <translation>WebP, AVIF und JPEG XL: 0 am schnellsten, 9 kleinste Dateien (Vorgabe: WebP 3, verlustfreies WebP 0, AVIF 1, JPEG XL 4, verlustfreies JPEG XL 2); die Methode von WebP ist (2 x N + 1) / 3, die Stufe von verlustfreiem WebP N, die Geschwindigkeit von AVIF 9 - N, der Aufwand von JPEG XL N (mindestens 1)</translation>
-    </message>
-    <message>
         <source>FILE|none</source>
         <translation>DATEI|none</translation>
     </message>
@@ -866,6 +854,18 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
     <message>
         <source>Recipes (saved options, several outputs in one pass):</source>
         <translation>Rezepte (gespeicherte Optionen, mehrere Ausgaben in einem Durchgang):</translation>
+    </message>
+    <message>
+        <source>write WebP, AVIF and JPEG XL lossless (the level then does not apply); a JPEG the run leaves unchanged (no resize, turn or colour change) becomes JPEG XL by lossless recompression, from which djxl rebuilds the JPEG file</source>
+        <translation>WebP, AVIF und JPEG XL verlustfrei schreiben (die Stufe gilt dann nicht); ein JPEG, das der Lauf nicht verändert (keine Größenänderung, Drehung oder Farbumrechnung), wird verlustfrei zu JPEG XL umkomprimiert, aus dem djxl die JPEG-Datei wiederherstellt</translation>
+    </message>
+    <message>
+        <source>WebP, AVIF and JPEG XL: 0 fastest, 9 smallest files (default: WebP 3, lossless WebP 0, AVIF 1, JPEG XL 4, lossless JPEG XL 2, a JPEG recompressed 4); WebP&apos;s method is (2 x N + 1) / 3, lossless WebP&apos;s level N, AVIF&apos;s speed 9 - N, JPEG XL&apos;s effort N (at least 1)</source>
+        <translation>WebP, AVIF und JPEG XL: 0 am schnellsten, 9 kleinste Dateien (Vorgabe: WebP 3, verlustfreies WebP 0, AVIF 1, JPEG XL 4, verlustfreies JPEG XL 2, ein umkomprimiertes JPEG 4); die Methode von WebP ist (2 x N + 1) / 3, die Stufe von verlustfreiem WebP N, die Geschwindigkeit von AVIF 9 - N, der Aufwand von JPEG XL N (mindestens 1)</translation>
+    </message>
+    <message>
+        <source>JPEG and PNG files, and JPEG XL files recompressed from a JPEG, keep the photo&apos;s EXIF (camera, date, place), XMP, IPTC and colour profile</source>
+        <translation>JPEG- und PNG-Dateien sowie aus einem JPEG umkomprimierte JPEG-XL-Dateien behalten EXIF (Kamera, Datum, Ort), XMP, IPTC und Farbprofil des Fotos</translation>
     </message>
 </context>
 </TS>

@@ -104,7 +104,9 @@ std::string WriteOutput(Image image, const OutputWork& output) {
     const std::string& path = output.Outcome.OutputPath;
     const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
     const int quality = QualityFor(output.Image.Writer, settings);
-    SetEncodeSettings(settings.Encoding);
+    EncodeSettings encoding = settings.Encoding;
+    encoding.KeepMetadata = settings.KeepMetadata;
+    SetEncodeSettings(encoding);
     const std::string& source = output.Outcome.SourcePath;
     if (!settings.KeepTree) {
         if (WriteImageFile(image, path.c_str(), tag, quality) == 0)

@@ -120,6 +120,42 @@ TEST_F(BatchCommand, LosslessAvifKeepsEverySample) {
     EXPECT_EQ(PixelBytes(Out() / "a(New).avif"), PixelBytes(photos / "a.png"));
 }
 
+// A JPEG whose pixels the run leaves as they are becomes JPEG XL by lossless recompression under
+// --lossless: djxl gives back the JPEG file byte for byte, with its metadata under
+// --keep-metadata and without it otherwise. A JPEG the run resizes or turns is coded from the new
+// pixels.
+TEST_F(BatchCommand, LosslessJxlOfAnUnchangedJpegGivesBackTheFile) {
+    const fs::path photos = dir_.path() / "tagged";
+    fs::create_directory(photos);
+    const fs::path photo = photos / "tagged.jpg";
+    fs::copy_file(Src() / "Grey.jpeg", photo);
+    ASSERT_EQ(RunProgram({"/usr/bin/exiftool", "-q", "-overwrite_original", "-GPSLatitude=48.5",
+                          "-GPSLatitudeRef=N", "-XMP-dc:Title=Kite", photo.string()},
+                         Work())
+                  .ExitCode,
+              0);
+    fs::copy_file(TestDataPath("jpeg/pil-orientation_rectangle.jpg"), photos / "turned.jpg");
+    const auto rebuilt = [&](std::vector<std::string> options, const char* name,
+                             const fs::path& source) {
+        fs::remove_all(Out());
+        fs::create_directory(Out());
+        options.insert(options.end(), {"--format", "jxl", "--lossless", "--quiet", source.string(),
+                                       Out().string()});
+        EXPECT_EQ(Batch(options).ExitCode, 0);
+        const fs::path back = Work() / "back.jpg";
+        fs::remove(back);
+        RunProgram({"/usr/bin/djxl", (Out() / name).string(), back.string(), "--quiet"}, Work());
+        return fs::exists(back) ? ReadBytes(back) : std::vector<std::uint8_t>{};
+    };
+    EXPECT_EQ(rebuilt({}, "tagged(New).jxl", photos), ReadBytes(Src() / "Grey.jpeg"));
+    EXPECT_EQ(rebuilt({"--keep-metadata"}, "tagged(New).jxl", photos), ReadBytes(photo));
+    EXPECT_EQ(ImageFileSize(Out() / "turned(New).jxl"), std::pair(1, 2));
+    EXPECT_NE(rebuilt({}, "turned(New).jxl", photos), ReadBytes(photos / "turned.jpg"));
+    EXPECT_NE(rebuilt({"--percent", "50"}, "tagged(New).jxl", photo),
+              ReadBytes(Src() / "Grey.jpeg"));
+    EXPECT_EQ(ImageFileSize(Out() / "tagged(New).jxl"), std::pair(160, 100));
+}
+
 // The libraries say nothing on the terminal: a damaged JPEG XL file (libjxl traces every failure
 // it meets on standard error) and a cut camera file give the program's one line each.
 TEST_F(BatchCommand, DamagedFilesGiveOnlyTheProgramsLines) {

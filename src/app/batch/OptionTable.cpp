@@ -144,7 +144,10 @@ constexpr std::array Options{
     BatchOption{
         "--lossless", 0, nullptr,
         QT_TRANSLATE_NOOP("BatchText",
-                          "write WebP, AVIF and JPEG XL lossless (the level then does not apply)"),
+                          "write WebP, AVIF and JPEG XL lossless (the level then does not apply); "
+                          "a JPEG the run leaves unchanged (no resize, turn or colour change) "
+                          "becomes JPEG XL by lossless recompression, from which djxl rebuilds "
+                          "the JPEG file"),
         Output, None, SetConversion<&C::Lossless, true>},
     BatchOption{
         "--png-effort", 0, "normal|max",
@@ -170,8 +173,9 @@ constexpr std::array Options{
                 QT_TRANSLATE_NOOP("BatchText",
                                   "WebP, AVIF and JPEG XL: 0 fastest, 9 smallest files (default: "
                                   "WebP 3, lossless WebP 0, AVIF 1, JPEG XL 4, lossless JPEG XL "
-                                  "2); WebP's method is (2 x N + 1) / 3, lossless WebP's level N, "
-                                  "AVIF's speed 9 - N, JPEG XL's effort N (at least 1)"),
+                                  "2, a JPEG recompressed 4); WebP's method is (2 x N + 1) / 3, "
+                                  "lossless WebP's level N, AVIF's speed 9 - N, JPEG XL's effort "
+                                  "N (at least 1)"),
                 Encoding, None, EncodeNumber<&EncodeSettings::Effort, 0, 9>},
     BatchOption{
         "--no-rotate", 0, nullptr,
@@ -182,8 +186,8 @@ constexpr std::array Options{
     BatchOption{"--keep-metadata", 0, nullptr,
                 QT_TRANSLATE_NOOP(
                     "BatchText",
-                    "JPEG and PNG files keep the photo's EXIF (camera, date, place), XMP, IPTC "
-                    "and colour profile"),
+                    "JPEG and PNG files, and JPEG XL files recompressed from a JPEG, keep the "
+                    "photo's EXIF (camera, date, place), XMP, IPTC and colour profile"),
                 Keeping, None, SetConversion<&C::KeepMetadata, true>},
     BatchOption{"--keep-dates", 0, nullptr,
                 QT_TRANSLATE_NOOP("BatchText", "each output gets its source's modification time"),

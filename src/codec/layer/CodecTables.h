@@ -62,6 +62,10 @@ struct ImageEncoder {
 const Colour* ReadingBackground();
 // ReadOptions::Raw of the read in progress on this thread.
 RawPixels ReadingRawPixels();
+// The file the picture being written on this thread was read from, or "": a writer may carry
+// that file's coded data over where the picture is exactly the file's (JPEG XL recompresses a
+// JPEG). What stands at the path now may be another file: the writer checks it.
+const char* WritingSource();
 
 inline constexpr int CodecTableCapacity = 100;
 

@@ -15,6 +15,8 @@ struct EncodeSettings {
     // method (2 x effort + 1) / 3 of libwebp's 0 to 6; WebP lossless: libwebp's preset level
     // itself; AVIF: aom's speed 9 - effort.
     int Effort = -1;
+    // --keep-metadata: a JPEG that the JPEG XL writer recompresses keeps all its segments.
+    bool KeepMetadata = false;
 };
 
 void SetEncodeSettings(const EncodeSettings& settings);

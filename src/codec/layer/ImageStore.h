@@ -6,6 +6,8 @@
 #include "codec/layer/PixelBuffer.h"
 #include "codec/metadata/ImageMetadata.h"
 
+#include <string>
+
 namespace bildorax {
 
 struct ImageRecord {
@@ -14,6 +16,8 @@ struct ImageRecord {
     // What the file said beside its pixels, for the writer to carry on; empty unless it was
     // read with ReadOptions::KeepMetadata.
     ImageMetadata kept;
+    // The file the pixels were read from, for WritingSource; copies made from them have none.
+    std::string source;
 };
 
 // The live record of a handle on this thread, or nullptr.

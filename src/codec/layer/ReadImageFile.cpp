@@ -128,6 +128,7 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
             return 0;
         }
         const Image image = AdoptPixels(std::move(pixels));
+        LookupImage(image)->source = path;
         if (options.KeepMetadata)
             LookupImage(image)->kept = std::move(found);
         return image;

@@ -12,6 +12,8 @@ namespace bildorax {
 
 namespace {
 
+thread_local const char* writingSource = "";
+
 // EXIF names the picture's size in up to four places; a kept block says the written size.
 void SizeExif(MetadataBytes& exif, std::int32_t width, std::int32_t height) {
     for (const std::uint16_t tag : {ExifImageWidthTag, ExifPixelXDimensionTag})
@@ -21,6 +23,10 @@ void SizeExif(MetadataBytes& exif, std::int32_t width, std::int32_t height) {
 }
 
 } // namespace
+
+const char* WritingSource() {
+    return writingSource;
+}
 
 bool WriterKeepsMetadata(FormatTag formatTag) {
     const ImageEncoder* encoder = FindEncoder(formatTag);
@@ -44,8 +50,12 @@ int WriteImageFileAt(Image image, int folder, const char* name, FormatTag format
     const PixelBuffer& pixels = record->pixels;
     if (formatTag != BmpFormatTag) {
         SizeExif(record->kept.Exif, pixels.width(), pixels.height());
-        return DispatchEncoder(folder, name, pixels.data(), formatTag, pixels.width(),
-                               pixels.height(), pixels.stride(), quality, &record->kept);
+        writingSource = record->source.c_str();
+        const int written =
+            DispatchEncoder(folder, name, pixels.data(), formatTag, pixels.width(), pixels.height(),
+                            pixels.stride(), quality, &record->kept);
+        writingSource = "";
+        return written;
     }
     return WriteFileAtomicallyAt(folder, name, [&](std::FILE* out) {
         return WriteBmp(out, pixels.data(), pixels.width(), pixels.height(), pixels.stride());

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "codec/formats/jxl/JpegSource.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/EncodeSettings.h"
 
@@ -20,6 +21,9 @@ constexpr int LossyEffort = 4;
 // Lossless: effort 2 takes 1.5 times effort 1's time for files 8 % smaller; the default 7 takes
 // 22 times as long for files 20 % smaller.
 constexpr int LosslessEffort = 2;
+// A recompressed JPEG: on the corpus photos effort 3 and 4 make files 18 % smaller than the
+// JPEGs, effort 2 only 12 %, in about the same time; 7 gains nothing more.
+constexpr int RecompressEffort = 4;
 
 // The quality of the lossy writers (10 x level, or --quality) turned into a Butteraugli distance
 // as cjxl turns its --quality: 0.1 + (100 - q) x 0.09 from quality 30 up (level 7: 2.8, level
@@ -58,10 +62,45 @@ bool WriteOutput(JxlEncoder* encoder, std::FILE* out) {
     }
 }
 
+// --effort's 0 to 9 as libjxl's 1 to 9.
+JxlEncoderFrameSettings* FrameSettings(JxlEncoder* encoder, int defaultEffort) {
+    const int effort = CurrentEncodeSettings().Effort;
+    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder, nullptr);
+    if (settings == nullptr ||
+        JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
+                                         effort >= 0 ? std::max(effort, 1) : defaultEffort) !=
+            JXL_ENC_SUCCESS)
+        return nullptr;
+    return settings;
+}
+
+// libjxl keeps the JPEG's DCT coefficients, which are smaller coded anew than the pixels, and
+// the data to rebuild the JPEG file: djxl gives it back byte for byte, without the metadata
+// segments unless the run keeps them. -1 for a JPEG libjxl cannot take as it is.
+int Recompress(std::FILE* out, const std::vector<std::uint8_t>& source) {
+    const JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
+    if (!encoder)
+        return 0;
+    const std::vector<std::uint8_t> jpeg =
+        CurrentEncodeSettings().KeepMetadata ? source : WithoutMetadata(source);
+    JxlEncoderFrameSettings* settings = FrameSettings(encoder.get(), RecompressEffort);
+    if (settings == nullptr ||
+        JxlEncoderStoreJPEGMetadata(encoder.get(), JXL_TRUE) != JXL_ENC_SUCCESS ||
+        JxlEncoderAddJPEGFrame(settings, jpeg.data(), jpeg.size()) != JXL_ENC_SUCCESS)
+        return -1;
+    JxlEncoderCloseInput(encoder.get());
+    return WriteOutput(encoder.get(), out) ? 1 : 0;
+}
+
 // sRGB pixels of 8 bits, one frame. Lossy files are coded in XYB, lossless ones keep the
-// samples as they are.
+// samples as they are; a JPEG whose pixels the run left as they were is recompressed.
 int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
            std::size_t stride, bool lossless, int level) {
+    if (lossless) {
+        const std::vector<std::uint8_t> jpeg = UnchangedJpegSource(pixels, width, height, stride);
+        if (const int written = jpeg.empty() ? -1 : Recompress(out, jpeg); written >= 0)
+            return written;
+    }
     const JxlEncoderPtr encoder = JxlEncoderMake(nullptr);
     if (!encoder)
         return 0;
@@ -77,14 +116,9 @@ int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::
     if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
         JxlEncoderSetColorEncoding(encoder.get(), &srgb) != JXL_ENC_SUCCESS)
         return 0;
-    // --effort's 0 to 9 as libjxl's 1 to 9.
-    const int effort = CurrentEncodeSettings().Effort;
-    JxlEncoderFrameSettings* settings = JxlEncoderFrameSettingsCreate(encoder.get(), nullptr);
+    JxlEncoderFrameSettings* settings =
+        FrameSettings(encoder.get(), lossless ? LosslessEffort : LossyEffort);
     if (settings == nullptr ||
-        JxlEncoderFrameSettingsSetOption(settings, JXL_ENC_FRAME_SETTING_EFFORT,
-                                         effort >= 0 ? std::max(effort, 1)
-                                         : lossless  ? LosslessEffort
-                                                     : LossyEffort) != JXL_ENC_SUCCESS ||
         (lossless ? JxlEncoderSetFrameLossless(settings, JXL_TRUE)
                   : JxlEncoderSetFrameDistance(settings, DistanceOf(level))) != JXL_ENC_SUCCESS)
         return 0;
