@@ -14,11 +14,17 @@ to pixel_references.DECODERS, whose methods a references table names:
                sample rounded to the nearest 8-bit level
   djxl-size    djxl's size alone, the pixels unchecked
   jxlinfo-size the size jxlinfo reads from the header, for a file djxl writes no picture of
+  exiftool-preview
+               a camera RAW file's largest embedded JPEG preview, exiftool -b -PreviewImage (else
+               -JpgFromRaw), decoded by djpeg -dct int and turned by the file's Orientation, as
+               the RAW reader's preview mode reads it upright
 """
 
 import pathlib
 import re
 import tempfile
+
+import numpy
 
 from pixel_references import (DECODERS, DecoderFailed, little_endian, pnm_to_bgr,
                               round_to_eight_bits, run)
@@ -71,7 +77,28 @@ def jxlinfo_size(path):
     return (height, width, None) if turned else (width, height, None)
 
 
-DECODERS.update({"djxl": djxl,
+# EXIF orientation 2 to 8 as numpy's turns of an array of rows.
+TURNS = {2: lambda a: a[:, ::-1], 3: lambda a: a[::-1, ::-1], 4: lambda a: a[::-1],
+         5: lambda a: a.transpose(1, 0, 2), 6: lambda a: numpy.rot90(a, -1),
+         7: lambda a: numpy.rot90(a, 2).transpose(1, 0, 2), 8: lambda a: numpy.rot90(a)}
+
+
+def exiftool_preview(path):
+    jpeg = run("exiftool", "-b", "-PreviewImage", path) or run("exiftool", "-b", "-JpgFromRaw", path)
+    if not jpeg:
+        raise DecoderFailed(f"exiftool {path}: no preview")
+    with tempfile.TemporaryDirectory() as scratch:
+        stored = pathlib.Path(scratch) / "preview.jpg"
+        stored.write_bytes(jpeg)
+        width, height, bgr = pnm_to_bgr(run("djpeg", "-dct", "int", "-ppm", stored))
+    orientation = int(run("exiftool", "-n", "-s3", "-Orientation", path).strip() or 1)
+    rows = numpy.frombuffer(bgr, numpy.uint8).reshape(height, width, 3)
+    turned = TURNS.get(orientation, lambda a: a)(rows)
+    return turned.shape[1], turned.shape[0], numpy.ascontiguousarray(turned).tobytes()
+
+
+DECODERS.update({"exiftool-preview": exiftool_preview,
+                 "djxl": djxl,
                  "djxl-size": lambda path: djxl(path)[:2] + (None,),
                  "jxlinfo-size": jxlinfo_size,
                  "pillow-gif": pillow_gif,

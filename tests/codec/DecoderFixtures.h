@@ -39,8 +39,9 @@ inline void PrintTo(const PixelReference& reference, std::ostream* out) {
 // The rows of `folder`/references.tsv below tests/data; lines starting with '#' are comments.
 // The checksum column holds "fails" for a file that must be refused and "loads" for one whose
 // pixels are not checked.
-inline std::vector<PixelReference> LoadPixelReferences(const std::string& folder) {
-    std::ifstream table(TestDataPath(folder + "/references.tsv"));
+inline std::vector<PixelReference> LoadPixelReferences(const std::string& folder,
+                                                       const char* name = "references.tsv") {
+    std::ifstream table(TestDataPath(folder + "/" + name));
     std::vector<PixelReference> rows;
     for (std::string line; std::getline(table, line);) {
         if (line.empty() || line[0] == '#')

@@ -76,6 +76,36 @@ TEST_F(RawDecoderTest, EveryModeDemosaicsAFileWithoutPreview) {
     }
 }
 
+// Preview mode gives the embedded JPEG preview upright, as exiftool extracts it and djpeg decodes
+// it (previews.tsv); auto takes it for an output no larger than the preview and demosaics for a
+// larger one (the fixtures' previews are half the sensor picture's size).
+TEST_F(RawDecoderTest, PreviewModeGivesTheEmbeddedPreviewUpright) {
+    const std::vector<PixelReference> previews = LoadPixelReferences("raw", "previews.tsv");
+    ASSERT_FALSE(previews.empty());
+    for (const PixelReference& r : previews) {
+        SCOPED_TRACE(r.file);
+        const std::string path = TestDataPath("raw/" + r.file);
+        ReadOptions options{.Upright = true, .Raw = RawPixels::Preview};
+        const Image preview = ReadImageFile(path.c_str(), options);
+        ASSERT_NE(preview, 0u);
+        EXPECT_EQ(CurrentImageWidth(), r.width);
+        EXPECT_EQ(CurrentImageHeight(), r.height);
+        EXPECT_EQ(PixelChecksum(preview), r.crc);
+        ReleaseImage(preview);
+        options.Raw = RawPixels::Auto;
+        for (const std::int32_t scale : {1, 2}) {
+            options.ShrinkTarget = [&](PictureSize) {
+                return PictureSize{scale * r.width, scale * r.height};
+            };
+            const Image image = ReadImageFile(path.c_str(), options);
+            ASSERT_NE(image, 0u);
+            EXPECT_EQ(CurrentImageWidth(), scale * r.width);
+            EXPECT_EQ(PixelChecksum(image) == r.crc, scale == 1);
+            ReleaseImage(image);
+        }
+    }
+}
+
 // A camera file that LibRaw knows but cannot read fails with LibRaw's reason instead of going on
 // to the TIFF reader (which would give a DNG's thumbnail or nothing), and one whose sensor data
 // is missing fails instead of loading the black or noise LibRaw makes of it.
