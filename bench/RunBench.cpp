@@ -16,6 +16,7 @@
 #include "conversion/ConversionRun.h"
 #include "core/FormatTable.h"
 #include "core/RunToken.h"
+#include "core/UsableCores.h"
 
 #include <algorithm>
 #include <atomic>
@@ -104,7 +105,7 @@ int main(int argc, char** argv) {
     settings.TargetIndex = table[FormatNamed(args[0])].TargetEntry;
     settings.JpegLevel = std::atoi(args[2].c_str());
     settings.Naming = NamingMode::KeepName;
-    settings.Jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    settings.Jobs = UsableCores();
 
     // As the Start handler runs the worker and the wait window.
     RunToken flag;

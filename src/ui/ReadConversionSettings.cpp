@@ -6,6 +6,7 @@
 #include "LocalPath.h"
 #include "MainControls.h"
 #include "core/TextHelpers.h"
+#include "core/UsableCores.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -13,8 +14,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSlider>
-#include <algorithm>
-#include <thread>
 
 namespace bildorax {
 namespace {
@@ -47,7 +46,7 @@ ConversionSettings ReadConversionSettings(const MainControls& controls, const Ap
     settings.Naming = NamingOf(controls);
     settings.Prefix = EncodePath(controls.PrefixField->text());
     settings.Suffix = EncodePath(controls.SuffixField->text());
-    settings.Jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    settings.Jobs = UsableCores();
     // The window warns before a run that can replace its sources and goes on only when the user
     // agrees; each source is still converted before anything replaces it.
     settings.OverwriteSources = true;

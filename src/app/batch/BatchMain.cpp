@@ -12,11 +12,11 @@
 #include "codec/layer/LibraryMessages.h"
 #include "codec/layer/MemoryBudget.h"
 #include "core/TextHelpers.h"
+#include "core/UsableCores.h"
 
 #include <QCoreApplication>
 #include <csignal>
 #include <cstdio>
-#include <thread>
 
 int main(int argc, char** argv) {
     using namespace bildorax;
@@ -26,8 +26,7 @@ int main(int argc, char** argv) {
     FormatTable table = BuildFormatTable(FormatScope::CommandLine);
     FillSourceCombo(table);
     FillTargetCombo(table);
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    ParsedOptions parsed = ParseBatchOptions({argv + 1, argv + argc}, table, cores > 0 ? cores : 1);
+    ParsedOptions parsed = ParseBatchOptions({argv + 1, argv + argc}, table, UsableCores());
     std::string error = parsed.Error;
     if (error.empty() && !parsed.Options.Help && !parsed.Options.Version &&
         !parsed.Options.ListRecipes)
