@@ -2,6 +2,7 @@
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
+#include "codec/layer/ProbedState.h"
 
 #include <algorithm>
 #include <array>
@@ -50,7 +51,7 @@ struct GifState {
     int clipHeight = 0;
 };
 
-thread_local std::unique_ptr<GifState> state;
+using Probed = ProbedState<GifState>;
 
 bool StartsWithGifSignature(std::FILE* file) {
     char head[6];
@@ -158,12 +159,8 @@ bool ReadFirstFrame(GifFileType* gif, GifState& s) {
     return false;
 }
 
-void Release() {
-    state.reset();
-}
-
 int Probe(std::FILE* file, const char*) {
-    Release();
+    Probed::Release();
     if (!StartsWithGifSignature(file))
         return 0;
     std::rewind(file);
@@ -186,7 +183,7 @@ int Probe(std::FILE* file, const char*) {
     }
     if (!ReadFirstFrame(gif.get(), *s))
         return 0;
-    state = std::move(s);
+    Probed::state = std::move(s);
     return 1;
 }
 
@@ -195,8 +192,8 @@ int Probe(std::FILE* file, const char*) {
 // transparent colour it is transparent, and it and the frame's transparent pixels show the
 // read's background colour, or black with alpha dropped.
 void Decode(std::uint8_t* buffer, std::size_t stride) {
-    if (state) {
-        const GifState& s = *state;
+    if (Probed::state) {
+        const GifState& s = *Probed::state;
         if (s.screen != std::array<std::uint8_t, 3>{})
             for (std::int32_t y = 0; y < s.height; ++y)
                 for (std::int32_t x = 0; x < s.width; ++x)
@@ -213,22 +210,15 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
                             3);
         }
     }
-    Release();
-}
-
-std::int32_t ProbedWidth() {
-    return state ? state->width : 0;
-}
-
-std::int32_t ProbedHeight() {
-    return state ? state->height : 0;
+    Probed::Release();
 }
 
 } // namespace
 
 // The table refuses a second registration of the same entry points.
 void RegisterGifDecoder() {
-    static constexpr ImageDecoder GifDecoder{Probe, Decode, ProbedWidth, ProbedHeight, Release};
+    static constexpr ImageDecoder GifDecoder{Probe, Decode, Probed::Width, Probed::Height,
+                                             Probed::Release};
     RegisterDecoder(GifDecoder);
 }
 

@@ -4,6 +4,7 @@
 #include "codec/layer/FileBytes.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
+#include "codec/layer/ProbedState.h"
 #include "codec/metadata/ImageMetadata.h"
 #include "codec/pixels/AlphaBlend.h"
 
@@ -37,7 +38,7 @@ struct JxlState {
     std::int32_t height = 0;
 };
 
-thread_local std::unique_ptr<JxlState> state;
+using Probed = ProbedState<JxlState>;
 
 bool StartsWithJxlSignature(std::FILE* file) {
     std::uint8_t head[12];
@@ -119,12 +120,8 @@ bool DecodeFirstFrame(JxlDecoder* decoder, JxlState& s) {
     }
 }
 
-void Release() {
-    state.reset();
-}
-
 int Probe(std::FILE* file, const char*) {
-    Release();
+    Probed::Release();
     if (!StartsWithJxlSignature(file))
         return 0;
     std::rewind(file);
@@ -147,13 +144,13 @@ int Probe(std::FILE* file, const char*) {
         NoteImageFailure("out of memory");
         return 0;
     }
-    state = std::move(s);
+    Probed::state = std::move(s);
     return 1;
 }
 
 void Decode(std::uint8_t* buffer, std::size_t stride) {
-    if (state) {
-        const JxlState& s = *state;
+    if (Probed::state) {
+        const JxlState& s = *Probed::state;
         const std::uint8_t* in = s.rgb.data();
         for (std::int32_t y = 0; y < s.height; ++y) {
             std::uint8_t* out = buffer + std::size_t(y) * stride;
@@ -170,29 +167,21 @@ void Decode(std::uint8_t* buffer, std::size_t stride) {
             }
         }
     }
-    Release();
+    Probed::Release();
 }
 
 // The orientation is applied already; the colour space of the rendered pixels is told.
 void Describe(ImageMetadata& found) {
-    if (state)
-        found.Icc = std::move(state->icc);
-}
-
-std::int32_t ProbedWidth() {
-    return state ? state->width : 0;
-}
-
-std::int32_t ProbedHeight() {
-    return state ? state->height : 0;
+    if (Probed::state)
+        found.Icc = std::move(Probed::state->icc);
 }
 
 } // namespace
 
 // The table refuses a second registration of the same entry points.
 void RegisterJxlDecoder() {
-    static constexpr ImageDecoder JxlDecoder{Probe,        Decode,  ProbedWidth,
-                                             ProbedHeight, Release, Describe};
+    static constexpr ImageDecoder JxlDecoder{Probe,          Decode,          Probed::Width,
+                                             Probed::Height, Probed::Release, Describe};
     RegisterDecoder(JxlDecoder);
     FindLibjxl();
 }

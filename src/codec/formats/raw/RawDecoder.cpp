@@ -2,6 +2,7 @@
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
+#include "codec/layer/ProbedState.h"
 #include "codec/metadata/ImageMetadata.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ struct RawState {
     MemoryReservation memory;
 };
 
-thread_local std::unique_ptr<RawState> state;
+using Probed = ProbedState<RawState>;
 
 int Probe(std::FILE* file, const char* path);
 
@@ -184,7 +185,7 @@ bool WantsPreview(const LibRaw& raw, const RawState& s, const ReadOptions* optio
 }
 
 int Open(std::FILE* file, const char* path, const ReadOptions* options) {
-    state.reset();
+    Probed::Release();
     std::unique_ptr<LibRaw> raw(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
     std::unique_ptr<RawState> s(new (std::nothrow) RawState);
     if (!raw || !s)
@@ -227,7 +228,7 @@ int Open(std::FILE* file, const char* path, const ReadOptions* options) {
         if (!Demosaic(*raw, *s, file))
             return 0;
     }
-    state = std::move(s);
+    Probed::state = std::move(s);
     return 1;
 }
 
@@ -237,10 +238,6 @@ int Probe(std::FILE* file, const char* path) {
 
 int ProbeScaled(std::FILE* file, const char* path, const ReadOptions& options) {
     return Open(file, path, &options);
-}
-
-void Release() {
-    state.reset();
 }
 
 void DecodePreview(RawState& s, std::uint8_t* buffer, std::size_t stride) {
@@ -256,40 +253,32 @@ void DecodePreview(RawState& s, std::uint8_t* buffer, std::size_t stride) {
 }
 
 void Decode(std::uint8_t* buffer, std::size_t stride) {
-    if (state && state->previewReader != nullptr)
-        DecodePreview(*state, buffer, stride);
-    else if (state)
-        for (std::int32_t y = 0; y < state->height; ++y) {
-            const unsigned char* from = state->picture->data + 3 * std::size_t(state->width) * y;
+    if (const RawState* s = Probed::state.get(); s != nullptr && s->previewReader != nullptr)
+        DecodePreview(*Probed::state, buffer, stride);
+    else if (s != nullptr)
+        for (std::int32_t y = 0; y < s->height; ++y) {
+            const unsigned char* from = s->picture->data + 3 * std::size_t(s->width) * y;
             std::uint8_t* to = buffer + stride * y;
-            for (std::int32_t x = 0; x < state->width; ++x, from += 3, to += 3) {
+            for (std::int32_t x = 0; x < s->width; ++x, from += 3, to += 3) {
                 to[0] = from[2];
                 to[1] = from[1];
                 to[2] = from[0];
             }
         }
-    Release();
+    Probed::Release();
 }
 
 void Describe(ImageMetadata& found) {
-    if (state)
-        found.Orientation = state->orientation;
-}
-
-std::int32_t ProbedWidth() {
-    return state ? state->width : 0;
-}
-
-std::int32_t ProbedHeight() {
-    return state ? state->height : 0;
+    if (Probed::state)
+        found.Orientation = Probed::state->orientation;
 }
 
 } // namespace
 
 // The table refuses a second registration of the same entry points.
 void RegisterRawDecoder() {
-    static constexpr ImageDecoder RawDecoder{Probe,   Decode,   ProbedWidth, ProbedHeight,
-                                             Release, Describe, ProbeScaled};
+    static constexpr ImageDecoder RawDecoder{
+        Probe, Decode, Probed::Width, Probed::Height, Probed::Release, Describe, ProbeScaled};
     RegisterDecoder(RawDecoder);
 }
 
