@@ -104,6 +104,26 @@ def cases(batch, work, jpegs, heics):
     ]
 
 
+def print_tables(tables, work, count, runs):
+    """One Markdown table per case: each contestant's median over the runs, per file of the
+    `count` each run converts."""
+    for title, contestants in tables:
+        print(f"| {title} | settings | CPU ms | wall ms | MB |\n|---|---|---:|---:|---:|")
+        for name, settings, commands in contestants:
+            samples = []
+            for _ in range(runs):
+                out = fresh(os.path.join(work, "out"))
+                samples.append(timed(commands(out)))
+            made = [os.path.join(out, name) for name in os.listdir(out)]
+            if len(made) != count:
+                sys.exit(f"{name}: {len(made)} files for {count} inputs")
+            size = sum(os.path.getsize(path) for path in made) / len(made) / 1e6
+            cpu = statistics.median(s[0] for s in samples) * 1000 / count
+            wall = statistics.median(s[1] for s in samples) * 1000 / count
+            print(f"| {name} | `{settings}` | {cpu:.0f} | {wall:.0f} | {size:.2f} |")
+        print()
+
+
 def main(photo_dir, work, batch, count, runs):
     photos = sorted(os.path.join(photo_dir, name) for name in os.listdir(photo_dir)
                     if name.lower().endswith(".jpg"))[:count]
@@ -117,21 +137,7 @@ def main(photo_dir, work, batch, count, runs):
     print(f"{len(photos)} photos of {photo_dir}, {runs} runs; milliseconds per photo, "
           f"processor time (wall time); load average {os.getloadavg()[0]:.1f} on "
           f"{os.cpu_count()} cores.\n")
-    for title, contestants in cases(batch, work, jpegs, heics):
-        print(f"| {title} | settings | CPU ms | wall ms | MB |\n|---|---|---:|---:|---:|")
-        for name, settings, commands in contestants:
-            samples = []
-            for _ in range(runs):
-                out = fresh(os.path.join(work, "out"))
-                samples.append(timed(commands(out)))
-            made = [os.path.join(out, name) for name in os.listdir(out)]
-            if len(made) != len(photos):
-                sys.exit(f"{name}: {len(made)} files for {len(photos)} photos")
-            size = sum(os.path.getsize(path) for path in made) / len(made) / 1e6
-            cpu = statistics.median(s[0] for s in samples) * 1000 / len(photos)
-            wall = statistics.median(s[1] for s in samples) * 1000 / len(photos)
-            print(f"| {name} | `{settings}` | {cpu:.0f} | {wall:.0f} | {size:.2f} |")
-        print()
+    print_tables(cases(batch, work, jpegs, heics), work, len(photos), runs)
 
 
 if __name__ == "__main__":

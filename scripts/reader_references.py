@@ -84,7 +84,8 @@ TURNS = {2: lambda a: a[:, ::-1], 3: lambda a: a[::-1, ::-1], 4: lambda a: a[::-
 
 
 def exiftool_preview(path):
-    jpeg = run("exiftool", "-b", "-PreviewImage", path) or run("exiftool", "-b", "-JpgFromRaw", path)
+    jpeg = (run("exiftool", "-b", "-PreviewImage", path)
+            or run("exiftool", "-b", "-JpgFromRaw", path))
     if not jpeg:
         raise DecoderFailed(f"exiftool {path}: no preview")
     with tempfile.TemporaryDirectory() as scratch:
