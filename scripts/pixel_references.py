@@ -106,13 +106,15 @@ def pnm_numbers(data, count):
     """The first `count` header numbers after the magic, and where the samples start."""
     numbers, at = [], 2
     while len(numbers) < count:
+        if at >= len(data):
+            raise DecoderFailed("the decoder's PNM output ends inside its header")
         if data[at : at + 1] == b"#":
             at = data.index(b"\n", at)
         elif data[at : at + 1].isspace():
             at += 1
         else:
             end = at
-            while not data[end : end + 1].isspace():
+            while end < len(data) and not data[end : end + 1].isspace():
                 end += 1
             numbers.append(int(data[at:end]))
             at = end
