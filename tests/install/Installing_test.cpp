@@ -2,6 +2,7 @@
 // The files that make the programs fit a Debian desktop, checked with the tools Debian checks
 // them with.
 
+#include "ImageFiles.h"
 #include "RunProgram.h"
 #include "TestFiles.h"
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <sstream>
 
 namespace bildorax::test {
@@ -168,6 +170,39 @@ TEST(FishCompletion, OffersOptionsAndTheirWords) {
     EXPECT_EQ(complete("bildorax-batch --naming n"), "number\toutput names\n");
     EXPECT_NE(complete("bildorax-batch -").find("-V\tshow the program's name and version"),
               std::string::npos);
+}
+
+// The watch unit's command line, its ${NAME}s each one argument as systemd makes them, run on
+// folders whose names hold spaces and a leading dash, until SIGTERM ends it as systemd stops it.
+TEST(WatchUnit, ItsCommandWatchesTheFoldersOfItsSettings) {
+    const std::string unit = [] {
+        std::ifstream in(Build / "data/bildorax-watch@.service");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    const std::size_t exec = unit.find("\nExecStart=");
+    ASSERT_NE(exec, std::string::npos);
+    std::istringstream line(unit.substr(exec + 11, unit.find('\n', exec + 1) - exec - 11));
+    TempDir dir;
+    fs::create_directories(dir.path() / "-my fotos");
+    fs::create_directories(dir.path() / "web site");
+    WriteBmpImage(dir.path() / "-my fotos/a picture.bmp", 40, 30);
+    const fs::path recipe = dir.path() / "small.toml";
+    std::ofstream(recipe) << "[[output]]\nfolder = \"small\"\nformat = \"png\"\nfit = \"20x20\"\n";
+    const std::map<std::string, std::string> settings{
+        {"${RECIPE}", recipe.string()},
+        {"${SOURCE}", (dir.path() / "-my fotos").string()},
+        {"${TARGET}", (dir.path() / "web site").string()}};
+    // systemd stops the unit with SIGTERM, here after two seconds.
+    std::vector<std::string> command{"/usr/bin/timeout", "--preserve-status", "-s", "TERM", "2"};
+    std::string word;
+    line >> word;
+    EXPECT_TRUE(word.ends_with("/bildorax-batch")) << word;
+    command.push_back(BILDORAX_BATCH);
+    while (line >> word)
+        command.push_back(settings.contains(word) ? settings.at(word) : word);
+    const ProgramRun watch = Execute(command, dir.path());
+    EXPECT_EQ(watch.ExitCode, 0) << watch.Out << watch.Err;
+    EXPECT_EQ(ImageFileSize(dir.path() / "web site/small/a picture(New).png"), std::pair(20, 15));
 }
 
 } // namespace
