@@ -864,8 +864,8 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <translation>WebP, AVIF und JPEG XL: 0 am schnellsten, 9 kleinste Dateien (Vorgabe: WebP 3, verlustfreies WebP 0, AVIF 1, JPEG XL 4, verlustfreies JPEG XL 2, ein umkomprimiertes JPEG 4); die Methode von WebP ist (2 x N + 1) / 3, die Stufe von verlustfreiem WebP N, die Geschwindigkeit von AVIF 9 - N, der Aufwand von JPEG XL N (mindestens 1)</translation>
     </message>
     <message>
-        <source>JPEG and PNG files, and JPEG XL files recompressed from a JPEG, keep the photo&apos;s EXIF (camera, date, place), XMP, IPTC and colour profile</source>
-        <translation>JPEG- und PNG-Dateien sowie aus einem JPEG umkomprimierte JPEG-XL-Dateien behalten EXIF (Kamera, Datum, Ort), XMP, IPTC und Farbprofil des Fotos</translation>
+        <source>JPEG, PNG and JPEG XL files keep the photo&apos;s EXIF (camera, date, place), XMP and colour profile, JPEG files its IPTC too</source>
+        <translation>JPEG-, PNG- und JPEG-XL-Dateien behalten EXIF (Kamera, Datum, Ort), XMP und Farbprofil des Fotos, JPEG-Dateien auch sein IPTC</translation>
     </message>
 </context>
 </TS>

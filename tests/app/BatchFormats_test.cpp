@@ -19,8 +19,9 @@ std::string ExifTool(const fs::path& file, const fs::path& workdir) {
 }
 
 // A photo turned by its orientation tag and shrunk keeps its EXIF (place included, orientation 1,
-// the written size), XMP, IPTC (JPEG only: PNG has no place for it) and profile with
-// --keep-metadata; without it the file is bare. exiftool, independent of the program, reads them.
+// the written size), XMP, IPTC (JPEG only: PNG and JPEG XL have no place for it) and profile with
+// --keep-metadata; without it the file is bare. exiftool, independent of the program, reads them;
+// JPEG XL holds the profile in its codestream, where djxl finds it.
 TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
     const fs::path photos = dir_.path() / "tagged";
     fs::create_directory(photos);
@@ -35,11 +36,20 @@ TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
             .ExitCode,
         0);
     const std::string out = Out().string();
-    for (const char* format : {"jpeg", "png"})
+    for (const char* format : {"jpeg", "png", "jxl"})
         ASSERT_EQ(Batch({"--keep-metadata", "--format", format, "--percent", "300x200", "--quiet",
                          photos.string(), out})
                       .ExitCode,
                   0);
+    ASSERT_EQ(Batch({"--keep-metadata", "--format", "jxl", "--lossless", "--percent", "300x200",
+                     "--suffix", "-lossless", "--quiet", photos.string(), out})
+                  .ExitCode,
+              0);
+    ASSERT_EQ(RunProgram({"/usr/bin/djxl", (Out() / "tagged-lossless.jxl").string(),
+                          (Work() / "djxl.png").string(), "--quiet"},
+                         Work())
+                  .ExitCode,
+              0);
     ASSERT_EQ(
         Batch({"--format", "jpeg", "--suffix", "-bare", "--quiet", photos.string(), out}).ExitCode,
         0);
@@ -48,6 +58,9 @@ TEST_F(BatchCommand, KeepMetadataCarriesThePhotosBlocks) {
     const std::string profile = "ProfileDescription: Artifex Software A98 ICC Profile\n";
     EXPECT_EQ(ExifTool(Out() / "tagged(New).jpg", Work()), kept + "Keywords: Wind\n" + profile);
     EXPECT_EQ(ExifTool(Out() / "tagged(New).png", Work()), kept + profile);
+    EXPECT_EQ(ExifTool(Out() / "tagged(New).jxl", Work()), kept);
+    EXPECT_EQ(ExifTool(Out() / "tagged-lossless.jxl", Work()), kept);
+    EXPECT_TRUE(ExifTool(Work() / "djxl.png", Work()).ends_with(profile));
     EXPECT_EQ(ExifTool(Out() / "tagged-bare.jpg", Work()), "");
 }
 

@@ -186,8 +186,8 @@ constexpr std::array Options{
     BatchOption{"--keep-metadata", 0, nullptr,
                 QT_TRANSLATE_NOOP(
                     "BatchText",
-                    "JPEG and PNG files, and JPEG XL files recompressed from a JPEG, keep the "
-                    "photo's EXIF (camera, date, place), XMP, IPTC and colour profile"),
+                    "JPEG, PNG and JPEG XL files keep the photo's EXIF (camera, date, place), "
+                    "XMP and colour profile, JPEG files its IPTC too"),
                 Keeping, None, SetConversion<&C::KeepMetadata, true>},
     BatchOption{"--keep-dates", 0, nullptr,
                 QT_TRANSLATE_NOOP("BatchText", "each output gets its source's modification time"),

@@ -2,6 +2,7 @@
 #include "codec/formats/jxl/JpegSource.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/EncodeSettings.h"
+#include "codec/metadata/ImageMetadata.h"
 
 #include <algorithm>
 #include <cmath>
@@ -92,10 +93,40 @@ int Recompress(std::FILE* out, const std::vector<std::uint8_t>& source) {
     return WriteOutput(encoder.get(), out) ? 1 : 0;
 }
 
-// sRGB pixels of 8 bits, one frame. Lossy files are coded in XYB, lossless ones keep the
-// samples as they are; a JPEG whose pixels the run left as they were is recompressed.
+// The pixels' colour space: the kept profile, or sRGB.
+bool SetColourSpace(JxlEncoder* encoder, const ImageMetadata* kept) {
+    if (kept != nullptr && !kept->Icc.empty())
+        return JxlEncoderSetICCProfile(encoder, kept->Icc.data(), kept->Icc.size()) ==
+               JXL_ENC_SUCCESS;
+    JxlColorEncoding srgb;
+    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
+    return JxlEncoderSetColorEncoding(encoder, &srgb) == JXL_ENC_SUCCESS;
+}
+
+// The container's boxes for the kept EXIF and XMP: "Exif" starts with the offset of the TIFF
+// header in it (0, as the block starts with its byte order mark), "xml " is the packet. IPTC
+// has no box of its own in the format.
+bool AddKeptBoxes(JxlEncoder* encoder, const ImageMetadata* kept) {
+    if (kept == nullptr || (kept->Exif.empty() && kept->Xmp.empty()))
+        return true;
+    if (JxlEncoderUseBoxes(encoder) != JXL_ENC_SUCCESS)
+        return false;
+    if (!kept->Exif.empty()) {
+        std::vector<std::uint8_t> exif(4, 0);
+        exif.insert(exif.end(), kept->Exif.begin(), kept->Exif.end());
+        if (JxlEncoderAddBox(encoder, "Exif", exif.data(), exif.size(), JXL_FALSE) !=
+            JXL_ENC_SUCCESS)
+            return false;
+    }
+    return kept->Xmp.empty() || JxlEncoderAddBox(encoder, "xml ", kept->Xmp.data(),
+                                                 kept->Xmp.size(), JXL_FALSE) == JXL_ENC_SUCCESS;
+}
+
+// Pixels of 8 bits in sRGB or the kept profile's space, one frame. Lossy files are coded in
+// XYB, lossless ones keep the samples as they are; a JPEG whose pixels the run left as they
+// were is recompressed.
 int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
-           std::size_t stride, bool lossless, int level) {
+           std::size_t stride, bool lossless, int level, const ImageMetadata* kept) {
     if (lossless) {
         const std::vector<std::uint8_t> jpeg = UnchangedJpegSource(pixels, width, height, stride);
         if (const int written = jpeg.empty() ? -1 : Recompress(out, jpeg); written >= 0)
@@ -111,10 +142,8 @@ int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::
     info.bits_per_sample = 8;
     info.num_color_channels = 3;
     info.uses_original_profile = lossless ? JXL_TRUE : JXL_FALSE;
-    JxlColorEncoding srgb;
-    JxlColorEncodingSetToSRGB(&srgb, JXL_FALSE);
     if (JxlEncoderSetBasicInfo(encoder.get(), &info) != JXL_ENC_SUCCESS ||
-        JxlEncoderSetColorEncoding(encoder.get(), &srgb) != JXL_ENC_SUCCESS)
+        !SetColourSpace(encoder.get(), kept) || !AddKeptBoxes(encoder.get(), kept))
         return 0;
     JxlEncoderFrameSettings* settings =
         FrameSettings(encoder.get(), lossless ? LosslessEffort : LossyEffort);
@@ -132,9 +161,10 @@ int Encode(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::
 
 // The copy of the pixels may not fit; the layer throws nothing.
 int EncodeOrFail(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
-                 std::int32_t height, std::size_t stride, bool lossless, int level) {
+                 std::int32_t height, std::size_t stride, bool lossless, int level,
+                 const ImageMetadata* kept) {
     try {
-        return Encode(out, pixels, width, height, stride, lossless, level);
+        return Encode(out, pixels, width, height, stride, lossless, level, kept);
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -142,20 +172,31 @@ int EncodeOrFail(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
 
 int EncodeLossy(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
                 std::size_t stride, int quality) {
-    return EncodeOrFail(out, pixels, width, height, stride, false, quality);
+    return EncodeOrFail(out, pixels, width, height, stride, false, quality, nullptr);
+}
+
+int EncodeLossyKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                       std::int32_t height, std::size_t stride, int quality,
+                       const ImageMetadata& kept) {
+    return EncodeOrFail(out, pixels, width, height, stride, false, quality, &kept);
 }
 
 int EncodeLossless(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
                    std::int32_t height, std::size_t stride, int) {
-    return EncodeOrFail(out, pixels, width, height, stride, true, 0);
+    return EncodeOrFail(out, pixels, width, height, stride, true, 0, nullptr);
+}
+
+int EncodeLosslessKeeping(std::FILE* out, const std::uint8_t* pixels, std::int32_t width,
+                          std::int32_t height, std::size_t stride, int, const ImageMetadata& kept) {
+    return EncodeOrFail(out, pixels, width, height, stride, true, 0, &kept);
 }
 
 } // namespace
 
 // The table refuses a second registration of the same entry points.
 void RegisterJxlEncoder() {
-    RegisterEncoder(ImageEncoder{JxlFormatTag, EncodeLossy});
-    RegisterEncoder(ImageEncoder{JxlLosslessFormatTag, EncodeLossless});
+    RegisterEncoder(ImageEncoder{JxlFormatTag, EncodeLossy, EncodeLossyKeeping});
+    RegisterEncoder(ImageEncoder{JxlLosslessFormatTag, EncodeLossless, EncodeLosslessKeeping});
 }
 
 } // namespace bildorax
