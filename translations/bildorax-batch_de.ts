@@ -867,5 +867,81 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <source>JPEG, PNG and JPEG XL files keep the photo&apos;s EXIF (camera, date, place), XMP and colour profile, JPEG files its IPTC too</source>
         <translation>JPEG-, PNG- und JPEG-XL-Dateien behalten EXIF (Kamera, Datum, Ort), XMP und Farbprofil des Fotos, JPEG-Dateien auch sein IPTC</translation>
     </message>
+    <message>
+        <source>%1 image skipped: its output would be larger than its source.</source>
+        <translation>%1 Bild übersprungen: seine Ausgabe wäre größer als seine Quelle.</translation>
+    </message>
+    <message>
+        <source>%1 images skipped: their outputs would be larger than their sources.</source>
+        <translation>%1 Bilder übersprungen: ihre Ausgaben wären größer als ihre Quellen.</translation>
+    </message>
+    <message>
+        <source>%1 images skipped: up to date, or larger than their sources.</source>
+        <translation>%1 Bilder übersprungen: aktuell oder größer als ihre Quellen.</translation>
+    </message>
+    <message>
+        <source>skip an image whose output would be larger than its source, saying why</source>
+        <translation>ein Bild überspringen, dessen Ausgabe größer als seine Quelle wäre, mit dem Grund</translation>
+    </message>
+    <message>
+        <source>a size such as 500K, 1.5M or 2G</source>
+        <translation>eine Größe wie 500K, 1.5M oder 2G</translation>
+    </message>
+    <message>
+        <source>cannot encode the picture</source>
+        <translation>das Bild kann nicht kodiert werden</translation>
+    </message>
+    <message>
+        <source>the crop lies outside the picture, which is %1</source>
+        <translation>der Ausschnitt liegt außerhalb des Bildes, das %1 groß ist</translation>
+    </message>
+    <message>
+        <source>cannot crop to %1</source>
+        <translation>kann nicht auf %1 zugeschnitten werden</translation>
+    </message>
+    <message>
+        <source>cannot frame to %1</source>
+        <translation>kann nicht auf %1 gebracht werden</translation>
+    </message>
+    <message>
+        <source>cannot sharpen: %1</source>
+        <translation>kann nicht geschärft werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot read the watermark: %1</source>
+        <translation>das Wasserzeichen kann nicht gelesen werden: %1</translation>
+    </message>
+    <message>
+        <source>cannot scale the watermark to a width of %1</source>
+        <translation>das Wasserzeichen kann nicht auf eine Breite von %1 skaliert werden</translation>
+    </message>
+    <message>
+        <source>even the lowest quality is larger than --max-size: %1</source>
+        <translation>auch die niedrigste Qualität ist größer als --max-size: %1</translation>
+    </message>
+    <message>
+        <source>its file is larger than --max-size: %1</source>
+        <translation>seine Datei ist größer als --max-size: %1</translation>
+    </message>
+    <message>
+        <source>its output would be larger than its source: %1</source>
+        <translation>seine Ausgabe wäre größer als seine Quelle: %1</translation>
+    </message>
+    <message>
+        <source>--max-size needs a format with a quality: jpeg, or webp, avif or jxl without --lossless; or keep</source>
+        <translation>--max-size braucht ein Format mit Qualität: jpeg, oder webp, avif oder jxl ohne --lossless; oder keep</translation>
+    </message>
+    <message>
+        <source>cannot lay the watermark: %1</source>
+        <translation>das Wasserzeichen kann nicht aufgelegt werden: %1</translation>
+    </message>
+    <message>
+        <source>no output larger than SIZE (bytes, or with K, M or G in powers of 1024): JPEG, WebP, AVIF and JPEG XL get the highest quality that fits (up to --quality&apos;s or --level&apos;s when given), within 90 to 100 % of SIZE where a quality step allows, in about 3 encodes; an image that cannot fit fails: --max-size 500K</source>
+        <translation>keine Ausgabe größer als GRÖSSE (Bytes, oder mit K, M oder G in Potenzen von 1024): JPEG, WebP, AVIF und JPEG XL bekommen die höchste Qualität, die hineinpasst (höchstens die von --quality oder --level, wenn angegeben), innerhalb von 90 bis 100 % von GRÖSSE, wo eine Qualitätsstufe es erlaubt, in etwa 3 Kodierungen; ein Bild, das nicht hineinpasst, schlägt fehl: --max-size 500K</translation>
+    </message>
+    <message>
+        <source>File size (each file made in memory first; without them, as always):</source>
+        <translation>Dateigröße (jede Datei zuerst im Speicher erzeugt; ohne diese Optionen wie immer):</translation>
+    </message>
 </context>
 </TS>

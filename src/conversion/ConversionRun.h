@@ -86,6 +86,13 @@ struct ConversionSettings {
     // Above 0: an unsharp mask of this amount after the resize.
     float SharpenAmount = 0.0F;
     std::optional<WatermarkChoice> Watermark;
+    // Above 0: no output is larger. JPEG, WebP, AVIF and JPEG XL take the highest quality whose
+    // file fits, up to Encoding.Quality or the level's when one was chosen (LevelChosen), else up
+    // to the best; the others are written only when they fit. An image that cannot fit fails.
+    std::uint64_t MaxBytes = 0;
+    bool LevelChosen = false;
+    // An output larger than its source is not written; the image counts as skipped, with why.
+    bool SkipLarger = false;
     int TargetIndex = 3;     // the target combo's index; the keep-format entry keeps
     int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's, AVIF's, JPEG XL's
     EncodeSettings Encoding; // quality 1 to 100 instead of the level, and the writers' options
@@ -145,6 +152,7 @@ struct ImageOutcome {
     std::uint64_t SourceBytes = 0; // 0 when the source could not be read
     std::uint64_t OutputBytes = 0; // of the file written or skipped
     std::int64_t Milliseconds = 0; // time in work
+    std::int32_t Encodes = 0;      // files made in memory to meet a size limit; 0 without one
     std::int32_t Permille = 0;     // the run's progress with this image done
 };
 

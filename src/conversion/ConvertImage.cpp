@@ -2,12 +2,14 @@
 #include "ConvertImage.h"
 
 #include "PictureSteps.h"
+#include "SizedOutput.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/ImageLayer.h"
 
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <string>
 #include <sys/stat.h>
@@ -97,19 +99,14 @@ std::string KeepDate(const std::string& source, int folder, const char* name) {
     return {};
 }
 
-// A kept tree's output is written relative to its folder's descriptor, which was entered
-// without following links.
-std::string WriteOutput(Image image, const OutputWork& output) {
+// The file `write` makes at the output's place: a kept tree's output relative to its folder's
+// descriptor, which was entered without following links.
+std::string WriteAt(const OutputWork& output, const std::function<int(int, const char*)>& write) {
     const ConversionSettings& settings = output.Settings;
     const std::string& path = output.Outcome.OutputPath;
-    const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
-    const int quality = QualityFor(output.Image.Writer, settings);
-    EncodeSettings encoding = settings.Encoding;
-    encoding.KeepMetadata = settings.KeepMetadata;
-    SetEncodeSettings(encoding);
     const std::string& source = output.Outcome.SourcePath;
     if (!settings.KeepTree) {
-        if (WriteImageFile(image, path.c_str(), tag, quality) == 0)
+        if (write(AT_FDCWD, path.c_str()) == 0)
             return ImageFailureReason();
         return settings.KeepDates ? KeepDate(source, AT_FDCWD, path.c_str()) : std::string();
     }
@@ -120,12 +117,36 @@ std::string WriteOutput(Image image, const OutputWork& output) {
     if (folder < 0)
         return reason;
     const std::string name = path.substr(path.rfind('/') + 1);
-    if (WriteImageFileAt(image, folder, name.c_str(), tag, quality) == 0)
+    if (write(folder, name.c_str()) == 0)
         reason = ImageFailureReason();
     else if (settings.KeepDates)
         reason = KeepDate(source, folder, name.c_str());
     close(folder);
     return reason;
+}
+
+// Empty when the output is written, else why not. With a size limit the file is made in memory
+// first and written only when it is allowed; one it skips leaves the outcome skipped.
+std::string WriteOutput(Image image, const OutputWork& output) {
+    const ConversionSettings& settings = output.Settings;
+    const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
+    const int quality = QualityFor(output.Image.Writer, settings);
+    EncodeSettings encoding = settings.Encoding;
+    encoding.KeepMetadata = settings.KeepMetadata;
+    SetEncodeSettings(encoding);
+    if (settings.MaxBytes == 0 && !settings.SkipLarger)
+        return WriteAt(output, [&](int folder, const char* name) {
+            return WriteImageFileAt(image, folder, name, tag, quality);
+        });
+    ImageOutcome& outcome = output.Outcome;
+    const SizedOutput sized = EncodeSized(image, tag, quality, settings, outcome.SourceBytes);
+    outcome.Encodes = sized.Encodes;
+    if (sized.Skipped)
+        outcome.Result = ImageResult::Skipped;
+    if (sized.File.empty())
+        return sized.Reason;
+    return WriteAt(output,
+                   [&](int folder, const char* name) { return sized.File.WriteAt(folder, name); });
 }
 
 // Empty when the output was written, else why not. While later outputs still read the picture,

@@ -54,7 +54,7 @@ std::string Crop(Shaping& image, const CropBox& box) {
     const std::int64_t right = std::min<std::int64_t>(std::int64_t{box.X} + box.Width, width);
     const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{box.Y} + box.Height, height);
     if (box.X >= width || box.Y >= height)
-        return "the crop lies outside the " + SizeText(width, height) + " picture";
+        return "the crop lies outside the picture, which is " + SizeText(width, height);
     if (!image.Framed(static_cast<std::int32_t>(right - box.X),
                       static_cast<std::int32_t>(bottom - box.Y), {-box.X, -box.Y}, White))
         return "cannot crop to " + SizeText(box.Width, box.Height);
@@ -73,7 +73,7 @@ std::string Frame(Shaping& image, const ConversionSettings& settings) {
         PlaceByGravity(frame, {CurrentImageWidth(), CurrentImageHeight()}, settings.Placement);
     if (image.Framed(frame.Width, frame.Height, at, settings.Background.value_or(White)))
         return {};
-    return "cannot make the " + SizeText(frame.Width, frame.Height) + " frame";
+    return "cannot frame to " + SizeText(frame.Width, frame.Height);
 }
 
 std::string Sharpen(Shaping& image, float amount) {

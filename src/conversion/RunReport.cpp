@@ -39,10 +39,13 @@ std::string ReportLine(const ImageOutcome& outcome) {
                        ",\"source\":" + JsonString(outcome.SourcePath) + ",\"output\":" +
                        (outcome.OutputPath.empty() ? "null" : JsonString(outcome.OutputPath)) +
                        ",\"outcome\":\"" + OutcomeWord(outcome.Result) + "\"";
-    if (outcome.Result == ImageResult::Failed)
+    if (outcome.Result == ImageResult::Failed ||
+        (outcome.Result == ImageResult::Skipped && !outcome.Reason.empty()))
         line += ",\"reason\":" + JsonString(outcome.Reason);
     if (!outcome.Shortfall.empty())
         line += ",\"left_out\":" + JsonString(outcome.Shortfall);
+    if (outcome.Encodes > 0)
+        line += ",\"encodes\":" + std::to_string(outcome.Encodes);
     line += ",\"source_bytes\":" + std::to_string(outcome.SourceBytes) +
             ",\"output_bytes\":" + std::to_string(outcome.OutputBytes) +
             ",\"ms\":" + std::to_string(outcome.Milliseconds) + "}";

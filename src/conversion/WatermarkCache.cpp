@@ -11,7 +11,7 @@ std::shared_ptr<const OverlayPixels> WatermarkCache::ScaledTo(std::int32_t width
     if (!read_ && failure_.empty()) {
         read_ = ReadOverlay(path_.c_str());
         if (!read_)
-            failure_ = "the watermark " + path_ + " does not read: " + ImageFailureReason();
+            failure_ = "cannot read the watermark: " + ImageFailureReason();
     }
     if (!read_) {
         reason = failure_;
@@ -19,7 +19,7 @@ std::shared_ptr<const OverlayPixels> WatermarkCache::ScaledTo(std::int32_t width
     }
     auto scaled = ScaleOverlay(*read_, width);
     if (!scaled) {
-        reason = "cannot scale the watermark to " + std::to_string(width) + " pixels across";
+        reason = "cannot scale the watermark to a width of " + std::to_string(width);
         return nullptr;
     }
     return scaled_[width] = std::move(scaled);

@@ -147,7 +147,7 @@ TEST_F(CropStep, CutsTheBoxOfTheSourceBeforeResizing) {
 
     settings.Crop = CropBox{2, 0, 1, 1};
     EXPECT_EQ(ShapePicture(image, false, settings, std::nullopt, watermarks),
-              "the crop lies outside the 2 x 1 picture");
+              "the crop lies outside the picture, which is 2 x 1");
 }
 
 // Shrink-on-load leaves Lanczos3 at least twice the target's pixels, area averaging the target's

@@ -90,7 +90,8 @@ TEST_F(WatermarkStep, AnUnreadableFileFailsTheImageWithTheReason) {
     ConversionSettings settings;
     settings.Watermark = WatermarkChoice{(dir.path() / "missing.png").string()};
     Image image = Grey();
-    EXPECT_NE(ShapePicture(image, false, settings, std::nullopt, watermarks).find("missing.png"),
+    EXPECT_NE(ShapePicture(image, false, settings, std::nullopt, watermarks)
+                  .find("cannot read the watermark: cannot read: "),
               std::string::npos);
 }
 

@@ -145,11 +145,28 @@ std::string WatchCombinations(const BatchOptions& options) {
     return {};
 }
 
+// True when the output format takes a quality, or each image keeps its own format.
+bool MaxSizeApplies(const ConversionSettings& c, const FormatTable& table) {
+    if (c.TargetIndex == LastEntry(table, CanSave))
+        return true;
+    for (int format = 0; format < FormatCount; ++format)
+        if ((table[format].Capabilities & CanSave) != 0 &&
+            table[format].TargetEntry == c.TargetIndex)
+            return format == JpegFormat ||
+                   ((format == WebpFormat || format == AvifFormat || format == JxlFormat) &&
+                    !c.Lossless);
+    return false;
+}
+
 // What is wrong with the choices of one output.
 std::string OutputCombinations(const BatchOptions& options, const OptionState& state) {
     if (state.WatermarkDetail != nullptr && state.Watermark.Path.empty())
         return BatchText::Utf8(
             BatchText::tr("%1 needs --watermark").arg(Quoted(state.WatermarkDetail->Long)));
+    if (options.Conversion.MaxBytes > 0 && !MaxSizeApplies(options.Conversion, state.Table))
+        return BatchText::Utf8(BatchText::tr("--max-size needs a format with a quality: jpeg, or "
+                                             "webp, avif or jxl without --lossless; "
+                                             "or keep"));
     if (state.GravityChosen && options.Conversion.Frame == FrameRule::None)
         return BatchText::Utf8(BatchText::tr("--gravity places the picture of --fill or --pad"));
     // A number names a place in the list, not a photo: once photos are added or removed, an

@@ -110,7 +110,8 @@ std::int32_t Convert(PassOutputs pass, const FormatTable& table, RunToken& flag,
     };
     observer.Finished = [&](const ImageOutcome& outcome) {
         tally.Count(outcome);
-        if (outputs.Reasons && outcome.Result == ImageResult::Failed)
+        // A skip with a reason (a size limit) says why like a failure, without being one.
+        if (outputs.Reasons && (outcome.Result == ImageResult::Failed || !outcome.Reason.empty()))
             std::fprintf(stderr, "bildorax-batch: %s: %s\n",
                          EscapeControls(outcome.SourcePath).c_str(),
                          EscapeControls(BatchText::Utf8(ReasonText(outcome.Reason))).c_str());
@@ -180,6 +181,19 @@ void ReportLog(std::FILE* out, const std::string& logPath, const std::string& pr
     else
         PrintLine(out,
                   BatchText::tr("The images that failed are listed in %1").arg(Shown(logPath)));
+}
+
+// What the skipped images have in common, by the options that skip.
+QString SkippedText(const ConversionSettings& settings, std::int64_t count) {
+    if (!settings.SkipLarger)
+        return count == 1 ? BatchText::tr("%1 image skipped: its output was up to date.")
+                          : BatchText::tr("%1 images skipped: their outputs were up to date.");
+    if (!settings.SkipExisting)
+        return count == 1
+                   ? BatchText::tr("%1 image skipped: its output would be larger than its source.")
+                   : BatchText::tr(
+                         "%1 images skipped: their outputs would be larger than their sources.");
+    return BatchText::tr("%1 images skipped: up to date, or larger than their sources.");
 }
 
 } // namespace
@@ -281,10 +295,7 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
     // Quiet, a successful run says nothing at all; failures still reach standard error.
     std::FILE* const summary = options.Quiet ? stderr : out;
     if (tally.Skipped > 0 && !options.Quiet)
-        PrintLine(out, (tally.Skipped == 1
-                            ? BatchText::tr("%1 image skipped: its output was up to date.")
-                            : BatchText::tr("%1 images skipped: their outputs were up to date."))
-                           .arg(tally.Skipped));
+        PrintLine(out, SkippedText(settings, tally.Skipped).arg(tally.Skipped));
     if (!options.Quiet || result != 0)
         ReportOutcome(summary, result, tally);
     if (result > 0 && !settings.ErrorLogPath.empty())

@@ -54,6 +54,7 @@ std::string QualityOrLevel(OptionState& state, const BatchOption& option, std::s
         return Invalid(option.Long, value, BatchText::tr("%1 to %2").arg(0).arg(10));
     // A quality read before, in an earlier layer, gives way to the level.
     c.Encoding.Quality = 0;
+    c.LevelChosen = true;
     state.LevelGiven = true;
     return {};
 }

@@ -150,6 +150,20 @@ constexpr std::array Options{
                           "the JPEG file"),
         Output, None, SetConversion<&C::Lossless, true>},
     BatchOption{
+        "--max-size", 0, QT_TRANSLATE_NOOP("BatchText", "SIZE"),
+        QT_TRANSLATE_NOOP(
+            "BatchText",
+            "no output larger than SIZE (bytes, or with K, M or G in powers of 1024): "
+            "JPEG, WebP, AVIF and JPEG XL get the highest quality that fits (up to --quality's "
+            "or --level's when given), within 90 to 100 % of SIZE where a quality step allows, "
+            "in about 3 encodes; an image that cannot fit fails: --max-size 500K"),
+        FileSize, None, ApplyMaxSize},
+    BatchOption{"--skip-larger", 0, nullptr,
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "skip an image whose output would be larger than its source, "
+                                  "saying why"),
+                FileSize, None, SetConversion<&C::SkipLarger, true>},
+    BatchOption{
         "--png-effort", 0, "normal|max",
         QT_TRANSLATE_NOOP("BatchText",
                           "PNG compression: max makes files about 5 % smaller in 3 to 4 times the "

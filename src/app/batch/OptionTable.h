@@ -43,6 +43,7 @@ enum class HelpSection {
     Images,
     Output,
     Encoding,
+    FileSize,
     Keeping,
     Resizing,
     Sharpness,

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -127,6 +128,28 @@ std::string ApplyBackground(OptionState& state, const BatchOption& option, std::
                        BatchText::tr("#rrggbb, #rgb, white, black, grey, red, green, blue, "
                                      "yellow, cyan or magenta"));
     state.Options.Conversion.Background = colour;
+    return {};
+}
+
+// "500K", "1.5M", "2G" (either case; powers of 1024) or a number of bytes, at least one byte and
+// at most a terabyte.
+std::string ApplyMaxSize(OptionState& state, const BatchOption& option, std::string_view value) {
+    double number = 0.0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number,
+                                              std::chars_format::fixed);
+    const std::string_view unit(end, static_cast<std::size_t>(value.data() + value.size() - end));
+    double scale = 0.0;
+    if (unit.empty())
+        scale = 1.0;
+    else if (unit.size() == 1)
+        for (const auto& [letter, power] : {std::pair{'k', 1}, {'m', 2}, {'g', 3}})
+            if (unit[0] == letter || unit[0] == letter - 'a' + 'A')
+                scale = std::pow(1024.0, power);
+    const double bytes = std::floor(number * scale);
+    if (error != std::errc() || value.empty() || value.front() < '0' || value.front() > '9' ||
+        scale == 0.0 || !(bytes >= 1.0) || bytes > std::pow(1024.0, 4))
+        return Invalid(option.Long, value, BatchText::tr("a size such as 500K, 1.5M or 2G"));
+    state.Options.Conversion.MaxBytes = static_cast<std::uint64_t>(bytes);
     return {};
 }
 

@@ -22,6 +22,8 @@ template <std::int32_t WatermarkChoice::*Field, std::int32_t Low, std::int32_t H
 std::string ApplyWatermarkNumber(OptionState& state, const BatchOption& option,
                                  std::string_view value);
 
+std::string ApplyMaxSize(OptionState& state, const BatchOption& option, std::string_view value);
+
 inline constexpr float DefaultSharpenAmount = 0.6F;
 inline constexpr std::int32_t MaxWatermarkMargin = 100000;
 

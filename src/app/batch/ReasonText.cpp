@@ -29,6 +29,7 @@ constexpr std::array WholeReasons{
     QT_TRANSLATE_NOOP("BatchText", "the GIF file's first picture is cut off or damaged"),
     QT_TRANSLATE_NOOP("BatchText", "the JPEG XL file is cut off or damaged"),
     QT_TRANSLATE_NOOP("BatchText", "the lossless WebP file is cut off"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot encode the picture"),
 };
 
 // Reasons made of a fixed beginning and a rest, which is translated in turn when it is a reason
@@ -46,6 +47,24 @@ constexpr std::array StartedReasons{
     ReasonStart{
         "this build cannot decode the HEIF image's codec: ",
         QT_TRANSLATE_NOOP("BatchText", "this build cannot decode the HEIF image's codec: %1")},
+    ReasonStart{"the crop lies outside the picture, which is ",
+                QT_TRANSLATE_NOOP("BatchText", "the crop lies outside the picture, which is %1")},
+    ReasonStart{"cannot crop to ", QT_TRANSLATE_NOOP("BatchText", "cannot crop to %1")},
+    ReasonStart{"cannot frame to ", QT_TRANSLATE_NOOP("BatchText", "cannot frame to %1")},
+    ReasonStart{"cannot sharpen: ", QT_TRANSLATE_NOOP("BatchText", "cannot sharpen: %1")},
+    ReasonStart{"cannot read the watermark: ",
+                QT_TRANSLATE_NOOP("BatchText", "cannot read the watermark: %1")},
+    ReasonStart{"cannot lay the watermark: ",
+                QT_TRANSLATE_NOOP("BatchText", "cannot lay the watermark: %1")},
+    ReasonStart{"cannot scale the watermark to a width of ",
+                QT_TRANSLATE_NOOP("BatchText", "cannot scale the watermark to a width of %1")},
+    ReasonStart{
+        "even the lowest quality is larger than --max-size: ",
+        QT_TRANSLATE_NOOP("BatchText", "even the lowest quality is larger than --max-size: %1")},
+    ReasonStart{"its file is larger than --max-size: ",
+                QT_TRANSLATE_NOOP("BatchText", "its file is larger than --max-size: %1")},
+    ReasonStart{"its output would be larger than its source: ",
+                QT_TRANSLATE_NOOP("BatchText", "its output would be larger than its source: %1")},
     ReasonStart{"cannot keep the source's date: ",
                 QT_TRANSLATE_NOOP("BatchText", "cannot keep the source's date: %1")},
 };

@@ -76,9 +76,9 @@ const ImageEncoder* FindEncoder(FormatTag tag) {
     return nullptr;
 }
 
-int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, FormatTag tag,
-                    std::int32_t width, std::int32_t height, std::size_t stride, int quality,
-                    const ImageMetadata* kept) {
+int EncodeThrough(const EncodeSink& sink, const std::uint8_t* pixels, FormatTag tag,
+                  std::int32_t width, std::int32_t height, std::size_t stride, int quality,
+                  const ImageMetadata* kept) {
     const ImageEncoder* encoder = FindEncoder(tag);
     if (encoder == nullptr)
         return 0;
@@ -97,10 +97,20 @@ int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, Fo
     if (working != 0 && !memory)
         return 0;
     const bool keeping = kept != nullptr && kept->HasBlocks() && encoder->EncodeKeeping != nullptr;
-    return WriteFileAtomicallyAt(folder, name, [&](std::FILE* out) {
+    return sink([&](std::FILE* out) {
         return (keeping ? encoder->EncodeKeeping(out, pixels, width, height, stride, quality, *kept)
                         : encoder->Encode(out, pixels, width, height, stride, quality)) != 0;
     });
+}
+
+int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, FormatTag tag,
+                    std::int32_t width, std::int32_t height, std::size_t stride, int quality,
+                    const ImageMetadata* kept) {
+    return EncodeThrough(
+        [&](const std::function<bool(std::FILE*)>& encode) {
+            return WriteFileAtomicallyAt(folder, name, encode);
+        },
+        pixels, tag, width, height, stride, quality, kept);
 }
 
 } // namespace bildorax

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 namespace bildorax {
 
@@ -83,8 +84,19 @@ const ImageDecoder* ProbeReader(std::FILE* file, int (*except)(std::FILE*, const
 // The first registered encoder with the tag, or nullptr.
 const ImageEncoder* FindEncoder(FormatTag tag);
 
-// Writes `name` in the open folder `folder` (or AT_FDCWD) through the first encoder with the
-// tag, carrying `kept` where it can; 0, and no file touched, when none has it.
+// Where an encoder's file goes: runs `encode` on an open stream and returns 1 when all of it got
+// there, else 0 with the reason noted.
+using EncodeSink = std::function<int(const std::function<bool(std::FILE*)>& encode)>;
+
+// Encodes through the first encoder with the tag into `sink`, carrying `kept` where it can; 0,
+// and the sink never called, when none has it, when the picture is larger than its format holds
+// or when its working memory does not fit in the image's share (with the reason noted).
+int EncodeThrough(const EncodeSink& sink, const std::uint8_t* pixels, FormatTag tag,
+                  std::int32_t width, std::int32_t height, std::size_t stride, int quality,
+                  const ImageMetadata* kept = nullptr);
+
+// EncodeThrough into the file `name` in the open folder `folder` (or AT_FDCWD), written
+// atomically; no file touched on failure.
 int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, FormatTag tag,
                     std::int32_t width, std::int32_t height, std::size_t stride, int quality,
                     const ImageMetadata* kept = nullptr);

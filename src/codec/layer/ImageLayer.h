@@ -176,6 +176,8 @@ int WriteImageFile(Image image, const char* path, FormatTag formatTag = BmpForma
 // As WriteImageFile, the file `name` in the open folder `folder`: a folder entered without
 // following links stays the one written into.
 int WriteImageFileAt(Image image, int folder, const char* name, FormatTag formatTag, int quality);
+// True for the writers whose file size follows their quality: JPEG, lossy WebP, AVIF and JPEG XL.
+bool WriterTakesQuality(FormatTag formatTag);
 // True when the writer of `formatTag` carries the metadata of an image read with
 // ReadOptions::KeepMetadata into its files; the others write bare files.
 bool WriterKeepsMetadata(FormatTag formatTag);
