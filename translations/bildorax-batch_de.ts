@@ -940,8 +940,24 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <translation>keine Ausgabe größer als GRÖSSE (Bytes, oder mit K, M oder G in Potenzen von 1024): JPEG, WebP, AVIF und JPEG XL bekommen die höchste Qualität, die hineinpasst (höchstens die von --quality oder --level, wenn angegeben), innerhalb von 90 bis 100 % von GRÖSSE, wo eine Qualitätsstufe es erlaubt, in etwa 3 Kodierungen; ein Bild, das nicht hineinpasst, schlägt fehl: --max-size 500K</translation>
     </message>
     <message>
-        <source>File size (each file made in memory first; without them, as always):</source>
-        <translation>Dateigröße (jede Datei zuerst im Speicher erzeugt; ohne diese Optionen wie immer):</translation>
+        <source>--colors makes palette PNGs: it needs --format png or keep</source>
+        <translation>--colors erzeugt Paletten-PNGs: es braucht --format png oder keep</translation>
+    </message>
+    <message>
+        <source>File size and colours (without them, as always):</source>
+        <translation>Dateigröße und Farben (ohne diese Optionen wie immer):</translation>
+    </message>
+    <message>
+        <source>PNG outputs as 8-bit palette files of at most that many colours, chosen and dithered by libimagequant as pngquant does: often a quarter of the size</source>
+        <translation>PNG-Ausgaben als 8-Bit-Palettendateien mit höchstens so vielen Farben, von libimagequant gewählt und gerastert, wie pngquant es tut: oft ein Viertel der Größe</translation>
+    </message>
+    <message>
+        <source>a number of colours from 2 to 256</source>
+        <translation>eine Anzahl Farben von 2 bis 256</translation>
+    </message>
+    <message>
+        <source>cannot choose the colours of the palette</source>
+        <translation>die Farben der Palette können nicht gewählt werden</translation>
     </message>
 </context>
 </TS>

@@ -97,6 +97,8 @@ struct ConversionSettings {
     int JpegLevel = 7;       // 0 (strongest compression) to 10; also WebP's, AVIF's, JPEG XL's
     EncodeSettings Encoding; // quality 1 to 100 instead of the level, and the writers' options
     bool Lossless = false;   // WebP, AVIF and JPEG XL are written lossless, without a level
+    // 2 to 256: PNG outputs are 8-bit palette files of at most this many colours; 0: truecolour.
+    int PaletteColours = 0;
     // JPEG files decoded at a reduced scale where the resize allows it: faster, pixels differ
     // slightly from the exact path
     bool FastShrink = false;

@@ -30,12 +30,13 @@ private:
     Image image_;
 };
 
-FormatTag TagOf(int format, bool lossless) {
+FormatTag TagOf(int format, const ConversionSettings& settings) {
+    const bool lossless = settings.Lossless;
     switch (format) {
     case JpegFormat:
         return JpegFormatTag;
     case PngFormat:
-        return PngFormatTag;
+        return settings.PaletteColours > 0 ? PngPaletteFormatTag : PngFormatTag;
     case WebpFormat:
         return lossless ? WebpLosslessFormatTag : WebpFormatTag;
     case AvifFormat:
@@ -47,11 +48,13 @@ FormatTag TagOf(int format, bool lossless) {
     }
 }
 
-// The level for the formats that take it (JPEG, WebP, AVIF, JPEG XL); PNG's effort; the layer's
-// default for the others.
+// The level for the formats that take it (JPEG, WebP, AVIF, JPEG XL); PNG's colours or effort;
+// the layer's default for the others.
 int QualityFor(int writer, const ConversionSettings& settings) {
     if (writer == JpegFormat || writer == WebpFormat || writer == AvifFormat || writer == JxlFormat)
         return settings.JpegLevel;
+    if (writer == PngFormat && settings.PaletteColours > 0)
+        return settings.PaletteColours;
     return writer == PngFormat && settings.PngEffortMax ? PngMaxEffort : DefaultQuality;
 }
 
@@ -68,7 +71,7 @@ ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>&
     options.ToSrgb = true;
     options.Background = settings.Background;
     options.Raw = settings.Raw;
-    const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
+    const FormatTag tag = TagOf(output.Image.Writer, settings);
     options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
     options.MaxKeptProfileBytes = WriterProfileLimit(tag);
     return options;
@@ -129,7 +132,7 @@ std::string WriteAt(const OutputWork& output, const std::function<int(int, const
 // first and written only when it is allowed; one it skips leaves the outcome skipped.
 std::string WriteOutput(Image image, const OutputWork& output) {
     const ConversionSettings& settings = output.Settings;
-    const FormatTag tag = TagOf(output.Image.Writer, settings.Lossless);
+    const FormatTag tag = TagOf(output.Image.Writer, settings);
     const int quality = QualityFor(output.Image.Writer, settings);
     EncodeSettings encoding = settings.Encoding;
     encoding.KeepMetadata = settings.KeepMetadata;

@@ -249,7 +249,17 @@ INSTANTIATE_TEST_SUITE_P(
                  }},
         GoodCase{"PngEffort",
                  {"--png-effort", "MAX", "--png-effort=normal", "--png-effort", "max"},
-                 [](const BatchOptions& o) { EXPECT_TRUE(o.Conversion.PngEffortMax); }}),
+                 [](const BatchOptions& o) { EXPECT_TRUE(o.Conversion.PngEffortMax); }},
+        GoodCase{"MaxSizeInPowersOf1024UpToTheLevel",
+                 {"--max-size", "1.5M", "--format", "jxl", "--level", "8", "--skip-larger"},
+                 [](const BatchOptions& o) {
+                     EXPECT_EQ(o.Conversion.MaxBytes, 1572864u);
+                     EXPECT_TRUE(o.Conversion.LevelChosen);
+                     EXPECT_TRUE(o.Conversion.SkipLarger);
+                 }},
+        GoodCase{"ColoursForPngOrKept",
+                 {"--colors", "64", "--format", "png", "--format", "keep"},
+                 [](const BatchOptions& o) { EXPECT_EQ(o.Conversion.PaletteColours, 64); }}),
     [](const testing::TestParamInfo<GoodCase>& info) { return info.param.Name; });
 
 TEST(BatchOptions, SeveralSourcesBeforeTheTarget) {
@@ -417,7 +427,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--files-from", "l", "--type", "png", "a", "b"}, "--type"},
         BadCase{{"--no-subfolders", "--files-from", "l", "a", "b"}, "--files-from"},
         BadCase{{"--report", "-", "--dry-run", "a", "b"}, "--report"},
-        BadCase{{"--naming", "number", "--skip-existing", "a", "b"}, "numbered output"}));
+        BadCase{{"--naming", "number", "--skip-existing", "a", "b"}, "numbered output"},
+        BadCase{{"--max-size", "0", "a", "b"}, "'0' for --max-size"},
+        BadCase{{"--max-size", "500X", "a", "b"}, "'500X' for --max-size"},
+        BadCase{{"--max-size", "-5K", "a", "b"}, "'-5K' for --max-size"},
+        BadCase{{"--max-size", "500K", "--format", "png", "a", "b"}, "--max-size needs"},
+        BadCase{{"--max-size", "500K", "--format", "webp", "--lossless", "a", "b"},
+                "--max-size needs"},
+        BadCase{{"--colors", "1", "a", "b"}, "'1' for --colors"},
+        BadCase{{"--colors", "257", "a", "b"}, "'257' for --colors"},
+        BadCase{{"--colors", "many", "a", "b"}, "'many' for --colors"},
+        BadCase{{"--colors", "64", "--format", "jpeg", "a", "b"}, "--colors makes palette PNGs"},
+        BadCase{{"--colors", "64", "--format", "bmp", "a", "b"}, "--colors makes palette PNGs"}));
 
 TEST(BatchOptions, ShardFileNamesKeepTheExtensionAndTheFolder) {
     const ShardChoice shard{2, 12};

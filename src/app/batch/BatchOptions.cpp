@@ -145,17 +145,22 @@ std::string WatchCombinations(const BatchOptions& options) {
     return {};
 }
 
-// True when the output format takes a quality, or each image keeps its own format.
-bool MaxSizeApplies(const ConversionSettings& c, const FormatTable& table) {
+// The output format, or -1 when each image keeps its own.
+int TargetFormat(const ConversionSettings& c, const FormatTable& table) {
     if (c.TargetIndex == LastEntry(table, CanSave))
-        return true;
+        return -1;
     for (int format = 0; format < FormatCount; ++format)
         if ((table[format].Capabilities & CanSave) != 0 &&
             table[format].TargetEntry == c.TargetIndex)
-            return format == JpegFormat ||
-                   ((format == WebpFormat || format == AvifFormat || format == JxlFormat) &&
-                    !c.Lossless);
-    return false;
+            return format;
+    return -1;
+}
+
+// True when the output format takes a quality, or each image keeps its own format.
+bool MaxSizeApplies(const ConversionSettings& c, const FormatTable& table) {
+    const int format = TargetFormat(c, table);
+    return format < 0 || format == JpegFormat ||
+           ((format == WebpFormat || format == AvifFormat || format == JxlFormat) && !c.Lossless);
 }
 
 // What is wrong with the choices of one output.
@@ -167,6 +172,10 @@ std::string OutputCombinations(const BatchOptions& options, const OptionState& s
         return BatchText::Utf8(BatchText::tr("--max-size needs a format with a quality: jpeg, or "
                                              "webp, avif or jxl without --lossless; "
                                              "or keep"));
+    if (const int format = TargetFormat(options.Conversion, state.Table);
+        options.Conversion.PaletteColours > 0 && format >= 0 && format != PngFormat)
+        return BatchText::Utf8(
+            BatchText::tr("--colors makes palette PNGs: it needs --format png or keep"));
     if (state.GravityChosen && options.Conversion.Frame == FrameRule::None)
         return BatchText::Utf8(BatchText::tr("--gravity places the picture of --fill or --pad"));
     // A number names a place in the list, not a photo: once photos are added or removed, an

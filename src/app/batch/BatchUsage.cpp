@@ -58,8 +58,7 @@ QString SectionTitle(HelpSection section) {
     case HelpSection::Encoding:
         return BatchText::tr("JPEG, WebP and AVIF settings (without them, as always):");
     case HelpSection::FileSize:
-        return BatchText::tr(
-            "File size (each file made in memory first; without them, as always):");
+        return BatchText::tr("File size and colours (without them, as always):");
     case HelpSection::Keeping:
         return BatchText::tr("What the outputs keep of their sources:");
     case HelpSection::Resizing:

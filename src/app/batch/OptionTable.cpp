@@ -163,6 +163,12 @@ constexpr std::array Options{
                                   "skip an image whose output would be larger than its source, "
                                   "saying why"),
                 FileSize, None, SetConversion<&C::SkipLarger, true>},
+    BatchOption{"--colors", 0, "2..256",
+                QT_TRANSLATE_NOOP("BatchText",
+                                  "PNG outputs as 8-bit palette files of at most that many "
+                                  "colours, chosen and dithered by libimagequant as pngquant "
+                                  "does: often a quarter of the size"),
+                FileSize, None, ApplyColours},
     BatchOption{
         "--png-effort", 0, "normal|max",
         QT_TRANSLATE_NOOP("BatchText",

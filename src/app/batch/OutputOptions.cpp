@@ -153,6 +153,12 @@ std::string ApplyMaxSize(OptionState& state, const BatchOption& option, std::str
     return {};
 }
 
+std::string ApplyColours(OptionState& state, const BatchOption& option, std::string_view value) {
+    if (!ParseNumber(value, 2, 256, state.Options.Conversion.PaletteColours))
+        return Invalid(option.Long, value, BatchText::tr("a number of colours from 2 to 256"));
+    return {};
+}
+
 std::string ApplyFilter(OptionState& state, const BatchOption& option, std::string_view value) {
     const std::string filter = LowerCase(value);
     if (filter != "area" && filter != "lanczos3")

@@ -23,6 +23,7 @@ std::string ApplyWatermarkNumber(OptionState& state, const BatchOption& option,
                                  std::string_view value);
 
 std::string ApplyMaxSize(OptionState& state, const BatchOption& option, std::string_view value);
+std::string ApplyColours(OptionState& state, const BatchOption& option, std::string_view value);
 
 inline constexpr float DefaultSharpenAmount = 0.6F;
 inline constexpr std::int32_t MaxWatermarkMargin = 100000;

@@ -30,6 +30,7 @@ constexpr std::array WholeReasons{
     QT_TRANSLATE_NOOP("BatchText", "the JPEG XL file is cut off or damaged"),
     QT_TRANSLATE_NOOP("BatchText", "the lossless WebP file is cut off"),
     QT_TRANSLATE_NOOP("BatchText", "cannot encode the picture"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot choose the colours of the palette"),
 };
 
 // Reasons made of a fixed beginning and a rest, which is translated in turn when it is a reason

@@ -106,6 +106,7 @@ void RegisterJpegDecoder();
 void RegisterJpegEncoder();
 void RegisterPngDecoder();
 void RegisterPngEncoder();
+void RegisterPngPaletteEncoder();
 void RegisterRawDecoder();
 void RegisterTiffDecoder();
 void RegisterTgaDecoder();

@@ -32,6 +32,9 @@ inline constexpr FormatTag AvifLosslessFormatTag = 0x4C495641; // "AVIL"
 inline constexpr FormatTag JxlFormatTag = 0x004C584A;          // "JXL\0"
 // Lossless JPEG XL is a writer of its own, as lossless WebP is.
 inline constexpr FormatTag JxlLosslessFormatTag = 0x4C4C584A; // "JXLL"
+// The 8-bit palette PNG is a writer of its own; its quality is the most colours it may choose,
+// 2 to 256.
+inline constexpr FormatTag PngPaletteFormatTag = 0x38474E50; // "PNG8"
 
 inline constexpr int DefaultQuality = 7;
 // The PNG writer takes no quality but this one, the top of the scale, which asks it for its

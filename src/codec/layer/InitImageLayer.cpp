@@ -12,6 +12,7 @@ void InitImageLayer() {
     RegisterJpegEncoder();
     RegisterPngDecoder();
     RegisterPngEncoder();
+    RegisterPngPaletteEncoder();
     // Before TIFF: DNG, NEF, CR2, ARW and others are TIFF files that LibRaw tells apart.
     RegisterRawDecoder();
     RegisterTiffDecoder();

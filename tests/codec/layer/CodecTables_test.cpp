@@ -85,9 +85,10 @@ TEST(EncoderTable, HoldsEachEncoderOnceUpToItsCapacity) {
     EXPECT_EQ(ReadBytes(dir.file("fake")), std::vector<std::uint8_t>{0});
     EXPECT_EQ(FindEncoder(JpegFormatTag), jpeg);
 
-    // The eight real encoders (JPEG, PNG, WebP and AVIF each lossy and lossless, JPEG XL lossy
-    // and lossless) and the two fakes so far: the rest of the room takes exactly the others.
-    constexpr std::size_t real = 8;
+    // The nine real encoders (JPEG, PNG, WebP and AVIF each lossy and lossless, JPEG XL lossy
+    // and lossless, palette PNG) and the two fakes so far: the rest of the room takes exactly the
+    // others.
+    constexpr std::size_t real = 9;
     for (std::size_t i = 2; i < CodecTableCapacity - real; ++i)
         EXPECT_EQ(RegisterEncoder(fakes[i]), 1) << i;
     EXPECT_EQ(RegisterEncoder(fakes[CodecTableCapacity - real]), 0);

@@ -33,6 +33,8 @@ struct Writer {
 const Writer writers[] = {
     {"Bmp", BmpFormatTag, DefaultQuality, "bmp", ReadBackBmp, 0},
     {"Png", PngFormatTag, DefaultQuality, "png", ReadBackPng, 0},
+    {"PngPalette256", PngPaletteFormatTag, 256, "png", ReadBackPng, 0},
+    {"PngPalette16", PngPaletteFormatTag, 16, "png", ReadBackPng, 16},
     {"JpegLevel10", JpegFormatTag, 10, "jpg", ReadBackJpeg, 2},
     {"JpegLevel7", JpegFormatTag, 7, "jpg", ReadBackJpeg, 10},
     {"WebpLevel10", WebpFormatTag, 10, "webp", ReadBackWebp, 4},

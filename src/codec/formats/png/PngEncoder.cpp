@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "codec/formats/png/PngChunks.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/MemoryBudget.h"
 #include "codec/layer/PixelMemory.h"
@@ -45,13 +46,17 @@ using Compressor = std::unique_ptr<libdeflate_compressor, FreeCompressor>;
 // thread, outside the budget.
 thread_local Compressor compressors[2];
 
-libdeflate_compressor* CompressorFor(int quality) {
+} // namespace
+
+libdeflate_compressor* PngCompressor(int quality) {
     const bool max = quality == PngMaxEffort;
     Compressor& compressor = compressors[max ? 1 : 0];
     if (!compressor)
         compressor.reset(libdeflate_alloc_compressor(max ? MaxLevel : NormalLevel));
     return compressor.get();
 }
+
+namespace {
 
 void PutBigEndian(std::uint8_t* at, std::uint32_t value) {
     at[0] = static_cast<std::uint8_t>(value >> 24);
@@ -60,8 +65,10 @@ void PutBigEndian(std::uint8_t* at, std::uint32_t value) {
     at[3] = static_cast<std::uint8_t>(value);
 }
 
-bool WriteChunk(std::FILE* out, const char (&type)[5], const std::uint8_t* data,
-                std::size_t length) {
+} // namespace
+
+bool WritePngChunk(std::FILE* out, const char (&type)[5], const std::uint8_t* data,
+                   std::size_t length) {
     std::uint8_t head[8];
     PutBigEndian(head, static_cast<std::uint32_t>(length));
     std::memcpy(head + 4, type, 4);
@@ -72,16 +79,53 @@ bool WriteChunk(std::FILE* out, const char (&type)[5], const std::uint8_t* data,
            std::fwrite(tail, 1, sizeof tail, out) == sizeof tail;
 }
 
-bool WriteHeader(std::FILE* out, std::int32_t width, std::int32_t height) {
+bool WritePngHeader(std::FILE* out, std::int32_t width, std::int32_t height,
+                    std::uint8_t colourType) {
     std::uint8_t header[13] = {};
     PutBigEndian(header, static_cast<std::uint32_t>(width));
     PutBigEndian(header + 4, static_cast<std::uint32_t>(height));
     header[8] = BitDepth;
-    header[9] = ColourTypeRgb;
+    header[9] = colourType;
     // Compression, filter and interlace methods stay 0: deflate, adaptive set, no interlacing.
     return std::fwrite(Signature.data(), 1, Signature.size(), out) == Signature.size() &&
-           WriteChunk(out, "IHDR", header, sizeof header);
+           WritePngChunk(out, "IHDR", header, sizeof header);
 }
+
+// The kept blocks as the chunks that carry them before the image data: the profile (compressed,
+// as iCCP must be), EXIF, and XMP as the text Adobe's tools look for. PNG has no place for IPTC.
+bool WritePngKept(std::FILE* out, const ImageMetadata& kept, libdeflate_compressor* compressor) {
+    if (!kept.Icc.empty()) {
+        // Profile name, its end, compression method 0.
+        static constexpr char head[] = "ICC profile\0";
+        std::vector<std::uint8_t> chunk(head, head + sizeof head);
+        const std::size_t bound = libdeflate_zlib_compress_bound(compressor, kept.Icc.size());
+        chunk.resize(sizeof head + bound);
+        const std::size_t size = libdeflate_zlib_compress(
+            compressor, kept.Icc.data(), kept.Icc.size(), chunk.data() + sizeof head, bound);
+        if (size == 0 || !WritePngChunk(out, "iCCP", chunk.data(), sizeof head + size))
+            return false;
+    }
+    if (!kept.Exif.empty() && !WritePngChunk(out, "eXIf", kept.Exif.data(), kept.Exif.size()))
+        return false;
+    if (!kept.Xmp.empty()) {
+        // Keyword and its end, uncompressed, no language tag, no translated keyword.
+        static constexpr char head[] = "XML:com.adobe.xmp\0\0\0\0";
+        std::vector<std::uint8_t> chunk(head, head + sizeof head);
+        chunk.insert(chunk.end(), kept.Xmp.begin(), kept.Xmp.end());
+        if (!WritePngChunk(out, "iTXt", chunk.data(), chunk.size()))
+            return false;
+    }
+    return true;
+}
+
+bool WritePngImageData(std::FILE* out, const std::uint8_t* compressed, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += IdatChunkBytes)
+        if (!WritePngChunk(out, "IDAT", compressed + at, std::min(IdatChunkBytes, size - at)))
+            return false;
+    return true;
+}
+
+namespace {
 
 struct PngJob {
     const std::uint8_t* pixels;
@@ -106,46 +150,12 @@ void FilterRows(const std::uint8_t* pixels, std::int32_t width, std::int32_t hei
     }
 }
 
-// The kept blocks as the chunks that carry them before the image data: the profile (compressed,
-// as iCCP must be), EXIF, and XMP as the text Adobe's tools look for. PNG has no place for IPTC.
-bool WriteKept(std::FILE* out, const ImageMetadata& kept, libdeflate_compressor* compressor) {
-    if (!kept.Icc.empty()) {
-        // Profile name, its end, compression method 0.
-        static constexpr char head[] = "ICC profile\0";
-        std::vector<std::uint8_t> chunk(head, head + sizeof head);
-        const std::size_t bound = libdeflate_zlib_compress_bound(compressor, kept.Icc.size());
-        chunk.resize(sizeof head + bound);
-        const std::size_t size = libdeflate_zlib_compress(
-            compressor, kept.Icc.data(), kept.Icc.size(), chunk.data() + sizeof head, bound);
-        if (size == 0 || !WriteChunk(out, "iCCP", chunk.data(), sizeof head + size))
-            return false;
-    }
-    if (!kept.Exif.empty() && !WriteChunk(out, "eXIf", kept.Exif.data(), kept.Exif.size()))
-        return false;
-    if (!kept.Xmp.empty()) {
-        // Keyword and its end, uncompressed, no language tag, no translated keyword.
-        static constexpr char head[] = "XML:com.adobe.xmp\0\0\0\0";
-        std::vector<std::uint8_t> chunk(head, head + sizeof head);
-        chunk.insert(chunk.end(), kept.Xmp.begin(), kept.Xmp.end());
-        if (!WriteChunk(out, "iTXt", chunk.data(), chunk.size()))
-            return false;
-    }
-    return true;
-}
-
-bool WriteImageData(std::FILE* out, const std::uint8_t* compressed, std::size_t size) {
-    for (std::size_t at = 0; at < size; at += IdatChunkBytes)
-        if (!WriteChunk(out, "IDAT", compressed + at, std::min(IdatChunkBytes, size - at)))
-            return false;
-    return true;
-}
-
 // The whole image through libdeflate: its filtered rows and the compressed stream, counted in
 // the image's share of the memory budget. False, with nothing written, when they do not fit.
 std::optional<bool> EncodeWhole(std::FILE* out, const PngJob& job) {
     const std::size_t rowsSize =
         (1 + 3 * static_cast<std::size_t>(job.width)) * static_cast<std::size_t>(job.height);
-    libdeflate_compressor* compressor = CompressorFor(job.quality);
+    libdeflate_compressor* compressor = PngCompressor(job.quality);
     if (compressor == nullptr)
         return false;
     const std::size_t bound = libdeflate_zlib_compress_bound(compressor, rowsSize);
@@ -163,9 +173,9 @@ std::optional<bool> EncodeWhole(std::FILE* out, const PngJob& job) {
     // At its levels from 8 on libdeflate's zlib header says maximum compression (FLEVEL 3).
     const std::size_t size =
         libdeflate_zlib_compress(compressor, rows, rowsSize, compressed, bound);
-    return size != 0 && WriteHeader(out, job.width, job.height) &&
-           (job.kept == nullptr || WriteKept(out, *job.kept, compressor)) &&
-           WriteImageData(out, compressed, size);
+    return size != 0 && WritePngHeader(out, job.width, job.height, ColourTypeRgb) &&
+           (job.kept == nullptr || WritePngKept(out, *job.kept, compressor)) &&
+           WritePngImageData(out, compressed, size);
 }
 
 struct DeflateEnd {
@@ -176,15 +186,15 @@ struct DeflateEnd {
 // goes through zlib's stream instead, a slice of a row at a time: slower and its own bytes, but
 // within a few hundred kilobytes.
 bool EncodeStreamed(std::FILE* out, const PngJob& job) {
-    libdeflate_compressor* compressor = CompressorFor(job.quality);
+    libdeflate_compressor* compressor = PngCompressor(job.quality);
     z_stream stream{};
     if (compressor == nullptr ||
         deflateInit(&stream, job.quality == PngMaxEffort ? Z_BEST_COMPRESSION
                                                          : Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
     const std::unique_ptr<z_stream, DeflateEnd> end(&stream);
-    if (!WriteHeader(out, job.width, job.height) ||
-        (job.kept != nullptr && !WriteKept(out, *job.kept, compressor)))
+    if (!WritePngHeader(out, job.width, job.height, ColourTypeRgb) ||
+        (job.kept != nullptr && !WritePngKept(out, *job.kept, compressor)))
         return false;
     std::vector<std::uint8_t> input(3 * 16384);
     std::vector<std::uint8_t> output(IdatChunkBytes);
@@ -199,7 +209,7 @@ bool EncodeStreamed(std::FILE* out, const PngJob& job) {
             if (deflate(&stream, flush) == Z_STREAM_ERROR)
                 return false;
             const std::size_t made = output.size() - stream.avail_out;
-            if (made != 0 && !WriteChunk(out, "IDAT", output.data(), made))
+            if (made != 0 && !WritePngChunk(out, "IDAT", output.data(), made))
                 return false;
         } while (stream.avail_out == 0);
         return true;
@@ -227,7 +237,7 @@ int Encode(std::FILE* out, const PngJob& job) {
         whole = EncodeStreamed(out, job);
     // libdeflate takes a null buffer as a request for the initial CRC, not as empty data.
     static constexpr std::uint8_t nothing[1] = {};
-    return *whole && WriteChunk(out, "IEND", nothing, 0) ? 1 : 0;
+    return *whole && WritePngChunk(out, "IEND", nothing, 0) ? 1 : 0;
 }
 
 int EncodePng(std::FILE* out, const std::uint8_t* pixels, std::int32_t width, std::int32_t height,
