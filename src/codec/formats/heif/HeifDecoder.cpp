@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "codec/formats/heif/HeifCodedSize.h"
 #include "codec/formats/heif/HeifItemType.h"
 #include "codec/formats/heif/HeifObjects.h"
 #include "codec/layer/CodecTables.h"
@@ -145,27 +146,42 @@ ImageMetadata DescribeHandle(const heif_image_handle* handle) {
 // The primary image with its rotation, mirroring and crop applied as libheif does by default,
 // as 8-bit R,G,B or, for deeper images, as 16-bit little-endian samples of the image's depth.
 // Alpha is requested only when the read lays it on a background; otherwise libheif drops it and
-// leaves the colours as they are. libheif's image and the image's pixels exist at once, so both
-// must fit the image's share.
-HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, ImageMetadata& found,
-                           bool& premultiplied) {
+// leaves the colours as they are. What libheif holds while decoding and the image's pixels
+// after it must fit the image's share.
+HeifImagePtr DecodePrimary(std::FILE* file, heif_context* context, MemoryReservation& memory,
+                           ImageMetadata& found, bool& premultiplied) {
     heif_image_handle* raw = nullptr;
     if (!HeifOk(heif_context_get_primary_image_handle(context, &raw)))
         return nullptr;
     const HeifHandlePtr handle(raw);
-    if (!ImageSizeAllowed(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw))) {
+    const int width = heif_image_handle_get_width(raw);
+    const int height = heif_image_handle_get_height(raw);
+    if (!ImageSizeAllowed(width, height)) {
         NoteImageFailure(PixelLimitFailure);
         return nullptr;
     }
     found = DescribeHandle(raw);
     const bool deep = heif_image_handle_get_luma_bits_per_pixel(raw) > 8 ||
                       heif_image_handle_get_chroma_bits_per_pixel(raw) > 8;
-    const std::size_t pixels =
-        PixelBufferBytes(heif_image_handle_get_width(raw), heif_image_handle_get_height(raw));
     const bool alpha =
         ReadingBackground() != nullptr && heif_image_handle_has_alpha_channel(raw) != 0;
-    const std::size_t decoded = (deep ? 2 : 1) * (alpha ? 4 * pixels / 3 + 1 : pixels);
-    if (!(memory = ReserveDecoderMemory(decoded, pixels)))
+    const HeifDecodeCost cost = HeifDecodeCostOf(file, width, height, alpha, deep);
+    if (!cost.Failure.empty()) {
+        NoteImageFailure(cost.Failure);
+        return nullptr;
+    }
+    // The image's pixels are made once libheif is done, beside the converted picture alone.
+    if (!ImageSizeAllowed(cost.Width, cost.Height)) {
+        NoteImageFailure(PixelLimitFailure);
+        return nullptr;
+    }
+    const std::size_t pixels = PixelBufferBytes(static_cast<std::int32_t>(cost.Width),
+                                                static_cast<std::int32_t>(cost.Height));
+    if (pixels + cost.ConvertedBytes > ImageMemoryLimit()) {
+        NoteImageFailure(MemoryLimitFailure);
+        return nullptr;
+    }
+    if (!(memory = ReserveDecoderMemory(cost.HeldBytes, 0)))
         return nullptr;
     const std::unique_ptr<heif_decoding_options, OptionsFree> options(
         heif_decoding_options_alloc());
@@ -176,7 +192,13 @@ HeifImagePtr DecodePrimary(heif_context* context, MemoryReservation& memory, Ima
               : (deep ? heif_chroma_interleaved_RRGGBB_LE : heif_chroma_interleaved_RGB),
         options.get());
     premultiplied = alpha && heif_image_handle_is_premultiplied_alpha(raw) != 0;
-    return HeifOk(error) ? HeifImagePtr(image) : nullptr;
+    if (!HeifOk(error))
+        return nullptr;
+    HeifImagePtr decoded(image);
+    memory.Release();
+    if (!(memory = ReserveDecoderMemory(cost.ConvertedBytes, pixels)))
+        return nullptr;
+    return decoded;
 }
 
 void Release() {
@@ -201,7 +223,7 @@ int Probe(std::FILE* file, const char*) {
     bool premultiplied = false;
     HeifImagePtr image;
     if (HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
-        image = DecodePrimary(context.get(), memory, found, premultiplied);
+        image = DecodePrimary(file, context.get(), memory, found, premultiplied);
     if (!image) {
         // libheif takes an image item of a codec it cannot decode for a missing one.
         const std::string codec = UndecodableCodecFailure(PrimaryItemType(file));
