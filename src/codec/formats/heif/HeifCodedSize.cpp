@@ -205,32 +205,43 @@ ItemCost CodedItem(std::FILE* file, const HeifItems& items, std::uint32_t item,
 
 ItemCost ItemCostOf(std::FILE* file, const HeifItems& items, std::uint32_t item, int depth);
 
+// The output size a grid's or an overlay's own data states; 0 x 0 when it does not read. Both
+// give it after version and flags (and an overlay's fill colour), in 16 or 32 bits.
+Stated DerivedSize(std::FILE* file, const HeifItems& items, std::uint32_t item, bool overlay) {
+    const std::vector<std::uint8_t> data = ReadItemData(file, items, item, 0, 28);
+    if (data.size() < 2)
+        return {};
+    const bool wide = (data[1] & 1) != 0;
+    const std::size_t at = overlay ? 2 + 4 * (wide ? 4 : 2) : 4;
+    const int bytes = wide ? 4 : 2;
+    if (data.size() < at + 2 * static_cast<std::size_t>(bytes))
+        return {};
+    return {static_cast<std::int64_t>(BigEndian(data.data() + at, bytes)),
+            static_cast<std::int64_t>(BigEndian(data.data() + at + bytes, bytes))};
+}
+
 // A grid's planes are its output size at its tiles' depth and chroma; its tiles are decoded one
-// at a time, each beside them. Tiles named more than once are looked at once.
-ItemCost GridItem(std::FILE* file, const HeifItems& items, std::uint32_t item, int depth) {
+// at a time, each beside them. Tiles named more than once are looked at once. An overlay is
+// counted alike, its canvas at 4:4:4.
+ItemCost DerivedItem(std::FILE* file, const HeifItems& items, std::uint32_t item, int depth,
+                     bool overlay) {
     ItemCost cost;
     const auto references = items.References.find("dimg");
     if (references == items.References.end())
         return cost;
     const auto tiles = references->second.find(item);
-    if (tiles == references->second.end() || tiles->second.empty())
+    const Stated size = DerivedSize(file, items, item, overlay);
+    if (tiles == references->second.end() || tiles->second.empty() || size.Width <= 0)
         return cost;
-    const std::vector<std::uint8_t> grid = ReadItemData(file, items, item, 0, 12);
-    if (grid.size() < 8)
-        return cost;
-    const bool wide = (grid[1] & 1) != 0;
-    if (grid.size() < (wide ? 12u : 8u))
-        return cost;
-    const auto width = static_cast<std::int64_t>(BigEndian(grid.data() + 4, wide ? 4 : 2));
-    const auto height =
-        static_cast<std::int64_t>(BigEndian(grid.data() + (wide ? 8 : 6), wide ? 4 : 2));
     const Stated stated = StatedSize(items, item);
-    if (stated.Width > 0 && (stated.Width != width || stated.Height != height)) {
-        cost.Failure = "damaged: its grid is " + SizeText(width, height) +
-                       " pixels where the file says " + SizeText(stated.Width, stated.Height);
+    const char* kind = overlay ? "overlay" : "grid";
+    if (stated.Width > 0 && (stated.Width != size.Width || stated.Height != size.Height)) {
+        cost.Failure = std::string("damaged: its ") + kind + " is " +
+                       SizeText(size.Width, size.Height) + " pixels where the file says " +
+                       SizeText(stated.Width, stated.Height);
         return cost;
     }
-    if (!ImageSizeAllowed(width, height)) {
+    if (!ImageSizeAllowed(size.Width, size.Height)) {
         cost.Failure = PixelLimitFailure;
         return cost;
     }
@@ -245,9 +256,10 @@ ItemCost GridItem(std::FILE* file, const HeifItems& items, std::uint32_t item, i
         }
         cost.Known = true;
     }
-    cost.Planes = PlaneBytes(width, height, cost.Format.Bits, cost.Format.Chroma);
-    cost.Width = width;
-    cost.Height = height;
+    cost.Planes = PlaneBytes(size.Width, size.Height, cost.Format.Bits,
+                             overlay ? ChromaFormat::Yuv444 : cost.Format.Chroma);
+    cost.Width = size.Width;
+    cost.Height = size.Height;
     return cost;
 }
 
@@ -257,8 +269,8 @@ ItemCost ItemCostOf(std::FILE* file, const HeifItems& items, std::uint32_t item,
         return {};
     if (type->second == "av01" || type->second == "hvc1")
         return CodedItem(file, items, item, type->second);
-    if (type->second == "grid")
-        return GridItem(file, items, item, depth);
+    if (type->second == "grid" || type->second == "iovl")
+        return DerivedItem(file, items, item, depth, type->second == "iovl");
     if (type->second == "iden") {
         const auto references = items.References.find("dimg");
         if (references != items.References.end()) {
@@ -297,14 +309,17 @@ HeifDecodeCost HeifDecodeCostOf(std::FILE* file, std::int64_t width, std::int64_
     HeifItems items;
     ItemCost colour;
     ItemCost transparency;
-    if (ReadHeifItems(file, items)) {
-        colour = ItemCostOf(file, items, items.Primary, 0);
-        if (const std::uint32_t alphaItem = AlphaItem(items); colour.Failure.empty() && alphaItem)
-            transparency = ItemCostOf(file, items, alphaItem, 0);
-        cost.Failure = !colour.Failure.empty() ? colour.Failure : transparency.Failure;
-        if (!cost.Failure.empty())
-            return cost;
+    // Boxes libheif read but this reader cannot would leave the coded data unchecked.
+    if (!ReadHeifItems(file, items)) {
+        cost.Failure = "damaged: its item boxes cannot be read";
+        return cost;
     }
+    colour = ItemCostOf(file, items, items.Primary, 0);
+    if (const std::uint32_t alphaItem = AlphaItem(items); colour.Failure.empty() && alphaItem)
+        transparency = ItemCostOf(file, items, alphaItem, 0);
+    cost.Failure = !colour.Failure.empty() ? colour.Failure : transparency.Failure;
+    if (!cost.Failure.empty())
+        return cost;
     // Planes of a kind not looked into are taken at their largest: 4:4:4 at the output's depth.
     if (!colour.Known)
         colour.Planes = PlaneBytes(width, height, deep ? 16 : 8, ChromaFormat::Yuv444);

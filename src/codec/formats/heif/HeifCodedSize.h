@@ -25,9 +25,10 @@ struct HeifDecodeCost {
     std::int64_t Height = 0;
 };
 
-// `width` x `height` is the primary image's size as libheif gives it. For a file whose items
-// cannot be read here, or whose primary item is of a kind not looked into, Failure stays empty
-// and HeldBytes takes the largest planes of that size: libheif refuses what it cannot read.
+// `width` x `height` is the primary image's size as libheif gives it. A file whose item boxes
+// cannot be read here (or are larger than MaxMetaBytes) is refused; one whose primary item is of
+// a kind not looked into (libheif refuses those it cannot decode) counts the largest planes of
+// that size.
 HeifDecodeCost HeifDecodeCostOf(std::FILE* file, std::int64_t width, std::int64_t height,
                                 bool alpha, bool deep);
 

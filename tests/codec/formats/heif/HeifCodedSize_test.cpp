@@ -198,13 +198,16 @@ TEST_F(HeifCodedSizeTest, HevcParameterSetMustHaveTheStatedSize) {
                   "larger than the pixel limit: its HEVC data is 40000 x 40000 pixels");
 }
 
-// Each tile of a grid is checked, once however often it is named.
-TEST_F(HeifCodedSizeTest, GridTilesAreChecked) {
+// Each tile of a grid, and each layer of an overlay, is checked, once however often it is named.
+TEST_F(HeifCodedSizeTest, GridTilesAndOverlayLayersAreChecked) {
     CodedTile tile = HevcTile("pillowheif-RGB_10__128x128.heif");
     ExpectLoads(HeifFile(tile, 256, 384, 3, 2), 256, 384);
+    ExpectLoads(HeifFile(tile, 256, 384, 1, 2, true), 256, 384);
     tile.Width = tile.Height = 64;
-    ExpectRefused(HeifFile(tile, 128, 192, 3, 2),
-                  "damaged: its HEVC data is 128 x 128 pixels where the file says 64 x 64");
+    const std::string refused =
+        "damaged: its HEVC data is 128 x 128 pixels where the file says 64 x 64";
+    ExpectRefused(HeifFile(tile, 128, 192, 3, 2), refused);
+    ExpectRefused(HeifFile(tile, 128, 192, 1, 2, true), refused);
 }
 
 // A 10752 x 10752 grid naming one 10-bit tile 7056 times is a 40 KB file: libheif would hold

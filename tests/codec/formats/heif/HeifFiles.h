@@ -82,9 +82,10 @@ inline FileBytes Ispe(std::uint32_t width, std::uint32_t height) {
 }
 
 // A file with the tile's data once, as the primary item (item 1, stated width x height) or, with
-// rows and columns, as every cell of a width x height grid (item 1) whose tile is item 2.
+// rows and columns, as every cell of a width x height grid (item 1) whose tile is item 2; with
+// `overlay`, as rows x columns layers of a width x height overlay, all at its corner.
 inline FileBytes HeifFile(const CodedTile& tile, std::uint32_t width, std::uint32_t height,
-                          int rows = 0, int columns = 0) {
+                          int rows = 0, int columns = 0, bool overlay = false) {
     const bool grid = rows > 0;
     const bool av1 = tile.Type == "av01";
     FileBytes ftyp;
@@ -94,12 +95,20 @@ inline FileBytes HeifFile(const CodedTile& tile, std::uint32_t width, std::uint3
         ftyp.insert(ftyp.end(), brand, brand + 4);
     const FileBytes head = Box("ftyp", ftyp);
     const std::uint32_t tileItem = grid ? 2 : 1;
-    FileBytes descriptor; // the grid's: version, flags, rows and columns less one, output size
+    // The grid's: version, flags, rows and columns less one, output size. The overlay's:
+    // version, flags, fill colour, output size, each layer's place.
+    FileBytes descriptor;
     Append(descriptor, 0, 2);
-    Append(descriptor, static_cast<std::uint64_t>(rows - 1), 1);
-    Append(descriptor, static_cast<std::uint64_t>(columns - 1), 1);
+    if (overlay) {
+        Append(descriptor, 0, 8);
+    } else {
+        Append(descriptor, static_cast<std::uint64_t>(rows - 1), 1);
+        Append(descriptor, static_cast<std::uint64_t>(columns - 1), 1);
+    }
     Append(descriptor, width, 2);
     Append(descriptor, height, 2);
+    if (overlay)
+        Append(descriptor, 0, 4 * rows * columns);
     const auto meta = [&](std::uint64_t dataAt) {
         FileBytes hdlr(4, 0);
         hdlr.insert(hdlr.end(), {'p', 'i', 'c', 't'});
@@ -112,7 +121,7 @@ inline FileBytes HeifFile(const CodedTile& tile, std::uint32_t width, std::uint3
             FileBytes infe;
             Append(infe, item, 2);
             Append(infe, 0, 2);
-            const std::string type = item == 1 && grid ? "grid" : tile.Type;
+            const std::string type = item == 1 && grid ? (overlay ? "iovl" : "grid") : tile.Type;
             infe.insert(infe.end(), type.begin(), type.end());
             infe.push_back(0);
             Append(infos, FullBox("infe", 2, 0, infe));
