@@ -22,35 +22,9 @@ for name in avif-bomb.avif heic-bomb.heic grid-422.avif grid-444.avif; do
   mkdir "$work/${name%.*}" && mv "$work/$name" "$work/${name%.*}/"
 done
 
-measure() { # BUILD FOLDER OPTIONS... -> "MB | s | exit"
-  local batch=$1 source=$2
-  shift 2
-  rm -rf "$work/out" && mkdir "$work/out"
-  local status=0
-  /usr/bin/time -f '%M %e' -o "$work/time" "$batch" --quiet "$@" "$source" "$work/out" \
-    >/dev/null 2>&1 || status=$?
-  read -r kb seconds < <(tail -n 1 "$work/time")
-  awk -v kb="$kb" -v s="$seconds" -v e="$status" 'BEGIN { printf "%.0f | %s | %s", kb / 1024, s, e }'
-}
-
-header="| input | options"
-rule="|---|---"
-for batch in "$@"; do
-  header+=" | $(basename "$(dirname "$(dirname "$(dirname "$(dirname "$batch")")")")") MB | s | exit"
-  rule+="|---:|---:|---:"
-done
-echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores; load average $(cut -d' ' -f1 /proc/loadavg) before."
-echo
-echo "$header |"
-echo "$rule|"
-row() { # LABEL FOLDER OPTIONS...
-  local label=$1 folder=$2
-  shift 2
-  local line="| $label | $*"
-  for batch in "${BATCHES[@]}"; do line+=" | $(measure "$batch" "$work/$folder" "$@")"; done
-  echo "$line |"
-}
+source "$root/bench/memory-rows.sh"
 BATCHES=("$@")
+table_head
 row "AVIF, ispe 64², AV1 16384²" avif-bomb --format png --jobs 1
 row "HEIC, ispe 64², HEVC 8192²" heic-bomb --format png --jobs 1
 row "3 × that HEIC" 3-heic-bomb --format png --jobs 3

@@ -21,17 +21,7 @@ source "$root/bench/build-bench.sh"
 bench_batch_in_temp
 python3 "$root/bench/bombs.py" "$work/bombs"
 
-# Peak resident memory in MB, wall seconds and the exit status of one run into a fresh folder.
-measure() {
-  local source=$1
-  shift
-  rm -rf "$work/out" && mkdir "$work/out"
-  local status=0
-  /usr/bin/time -f '%M %e' -o "$work/time" "$batch" --quiet "$@" "$source" "$work/out" \
-    >/dev/null 2>&1 || status=$?
-  read -r kb seconds < <(tail -n 1 "$work/time")
-  awk -v kb="$kb" -v s="$seconds" -v e="$status" 'BEGIN { printf "%.0f | %s | %s", kb / 1024, s, e }'
-}
+source "$root/bench/memory-rows.sh"
 
 echo "$(date -u '+%Y-%m-%d %H:%M UTC'); $(nproc) cores; load average $(cut -d' ' -f1 /proc/loadavg) before."
 echo
@@ -40,11 +30,11 @@ echo "|---|---|---:|---:|---:|"
 for bomb in progressive.jpg deflate.tif deflate-18000.tif padded.jpg; do
   mkdir -p "$work/one-$bomb"
   ln "$work/bombs/$bomb" "$work/one-$bomb/$bomb"
-  echo "| $bomb | --format bmp --jobs 1 | $(measure "$work/one-$bomb" --format bmp --jobs 1) |"
+  echo "| $bomb | --format bmp --jobs 1 | $(measure "$batch" "$work/one-$bomb" --format bmp --jobs 1) |"
 done
 mkdir -p "$work/four"
 for i in 1 2 3 4; do cp "$work/bombs/progressive.jpg" "$work/four/p$i.jpg"; done
-echo "| 4 × progressive.jpg | --format bmp --jobs 4 | $(measure "$work/four" --format bmp --jobs 4) |"
+echo "| 4 × progressive.jpg | --format bmp --jobs 4 | $(measure "$batch" "$work/four" --format bmp --jobs 4) |"
 
 mkdir -p "$work/photos"
 count=0
@@ -55,7 +45,7 @@ for photo in "$photos"/*.jpg; do
   done
 done
 for jobs in 1 2 8 64; do
-  echo "| $count photos | --percent 50 --format jpeg --jobs $jobs | $(measure "$work/photos" --percent 50 --format jpeg --jobs "$jobs") |"
+  echo "| $count photos | --percent 50 --format jpeg --jobs $jobs | $(measure "$batch" "$work/photos" --percent 50 --format jpeg --jobs "$jobs") |"
 done
 echo
 echo "Load average $(cut -d' ' -f1 /proc/loadavg) after."

@@ -60,8 +60,8 @@ int QualityFor(int writer, const ConversionSettings& settings) {
 
 // What a read for `output` asks of the reader. `target` receives the size a reader that shrinks
 // on loading worked out from the full size.
-ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>& target) {
-    const ConversionSettings& settings = output.Settings;
+ReadOptions ReadOptionsFor(const ConversionSettings& settings, int writer,
+                           std::optional<PictureSize>& target) {
     ReadOptions options;
     options.Upright = settings.TurnUpright;
     if (ShrinksOnLoad(settings))
@@ -71,10 +71,14 @@ ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>&
     options.ToSrgb = true;
     options.Background = settings.Background;
     options.Raw = settings.Raw;
-    const FormatTag tag = TagOf(output.Image.Writer, settings);
+    const FormatTag tag = TagOf(writer, settings);
     options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
     options.MaxKeptProfileBytes = WriterProfileLimit(tag);
     return options;
+}
+
+ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>& target) {
+    return ReadOptionsFor(output.Settings, output.Image.Writer, target);
 }
 
 // True when one read serves both outputs: a picture shrunk on loading is made for one size only.
@@ -203,6 +207,16 @@ void ConvertImages(std::span<const OutputWork> outputs) {
                                                     k + 1 < group.size()));
         }
     }
+}
+
+std::string ForeseenSizeFailure(const ConversionSettings& settings, int writer,
+                                const std::string& sourcePath) {
+    std::optional<PictureSize> unused;
+    const std::optional<PictureSize> shown =
+        ReadImageSize(sourcePath.c_str(), ReadOptionsFor(settings, writer, unused));
+    const std::optional<PictureSize> shaped = shown ? ShapedSize(settings, *shown) : std::nullopt;
+    return shaped ? OutputSizeProblem(TagOf(writer, settings), shaped->Width, shaped->Height)
+                  : std::string();
 }
 
 bool OutputUpToDate(ImageOutcome& outcome) {

@@ -8,6 +8,7 @@
 #include "WatermarkCache.h"
 
 #include <span>
+#include <string>
 
 namespace bildorax {
 
@@ -28,6 +29,12 @@ struct OutputWork {
 // folder that cannot be made or entered and a failed write all leave an output unwritten, with
 // the reason.
 void ConvertImages(std::span<const OutputWork> outputs);
+
+// Why the writer would refuse the picture made of the source for its size (the output format's
+// limits), as the run would say it, told from the source's header; empty when it would not, and
+// when the source does not read (the run says why).
+std::string ForeseenSizeFailure(const ConversionSettings& settings, int writer,
+                                const std::string& sourcePath);
 
 // True when the output exists and is not older than the source (to the nanosecond), so a run
 // that skips existing outputs may skip the image. Fills in both sizes then.

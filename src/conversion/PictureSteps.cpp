@@ -47,16 +47,26 @@ private:
     }
 };
 
-// The crop box within the picture; a box that misses it altogether leaves nothing to convert.
+// The part of a `picture`-sized picture the crop box covers; nullopt when it misses it
+// altogether, which leaves nothing to convert.
+std::optional<PictureSize> CroppedSize(const CropBox& box, PictureSize picture) {
+    if (box.X >= picture.Width || box.Y >= picture.Height)
+        return std::nullopt;
+    const std::int64_t right =
+        std::min<std::int64_t>(std::int64_t{box.X} + box.Width, picture.Width);
+    const std::int64_t bottom =
+        std::min<std::int64_t>(std::int64_t{box.Y} + box.Height, picture.Height);
+    return PictureSize{static_cast<std::int32_t>(right - box.X),
+                       static_cast<std::int32_t>(bottom - box.Y)};
+}
+
 std::string Crop(Shaping& image, const CropBox& box) {
-    const std::int32_t width = CurrentImageWidth();
-    const std::int32_t height = CurrentImageHeight();
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{box.X} + box.Width, width);
-    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{box.Y} + box.Height, height);
-    if (box.X >= width || box.Y >= height)
-        return "the crop lies outside the picture, which is " + SizeText(width, height);
-    if (!image.Framed(static_cast<std::int32_t>(right - box.X),
-                      static_cast<std::int32_t>(bottom - box.Y), {-box.X, -box.Y}, White))
+    const PictureSize picture{CurrentImageWidth(), CurrentImageHeight()};
+    const std::optional<PictureSize> cropped = CroppedSize(box, picture);
+    if (!cropped)
+        return "the crop lies outside the picture, which is " +
+               SizeText(picture.Width, picture.Height);
+    if (!image.Framed(cropped->Width, cropped->Height, {-box.X, -box.Y}, White))
         return "cannot crop to " + SizeText(box.Width, box.Height);
     return {};
 }
@@ -117,6 +127,17 @@ PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
     // Lanczos3 needs pixels to work on: no fewer than twice the target's.
     return {std::min(shown.Width, 2 * std::max(target->Width, 1)),
             std::min(shown.Height, 2 * std::max(target->Height, 1))};
+}
+
+std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown) {
+    std::optional<PictureSize> size = shown;
+    if (settings.Crop)
+        size = CroppedSize(*settings.Crop, shown);
+    if (size && settings.Resize)
+        size = settings.Frame != FrameRule::None
+                   ? PictureSize{settings.WidthValue, settings.HeightValue}
+                   : ResizeTarget(settings, *size);
+    return size;
 }
 
 std::string ShapePicture(Image& image, bool shared, const ConversionSettings& settings,

@@ -21,6 +21,10 @@ bool ShrinksOnLoad(const ConversionSettings& settings);
 PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
                      std::optional<PictureSize>& target);
 
+// The size of the picture the steps make of one of `shown` size; nullopt when the crop misses
+// it.
+std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown);
+
 // Empty when every step the settings ask for was done, else why not. A picture shrunk on loading
 // arrives smaller than it is shown, so its `target` is the one ShrinkOnLoad worked out.
 // The steps change `image` in place; a `shared` one (which other outputs still read) stays as

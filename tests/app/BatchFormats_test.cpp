@@ -4,6 +4,8 @@
 
 #include "BatchCommand.h"
 
+#include <zlib.h>
+
 namespace bildorax {
 namespace {
 
@@ -191,6 +193,62 @@ TEST_F(BatchCommand, DamagedFilesGiveOnlyTheProgramsLines) {
     EXPECT_EQ(lines.size(), 2u) << run.Err;
     for (const std::string& line : lines)
         EXPECT_TRUE(line.starts_with("bildorax-batch: " + damaged.string())) << line;
+}
+
+// A grey 8-bit RGB PNG of width x height pixels.
+std::vector<std::uint8_t> GreyPng(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> file{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    const auto chunk = [&](const char* type, const std::vector<std::uint8_t>& data) {
+        for (int i = 3; i >= 0; --i)
+            file.push_back(static_cast<std::uint8_t>(data.size() >> (8 * i)));
+        const std::size_t start = file.size();
+        file.insert(file.end(), type, type + 4);
+        file.insert(file.end(), data.begin(), data.end());
+        const uLong crc = crc32(0, file.data() + start, static_cast<uInt>(file.size() - start));
+        for (int i = 3; i >= 0; --i)
+            file.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
+    };
+    std::vector<std::uint8_t> header;
+    for (const std::uint32_t side : {width, height})
+        for (int i = 3; i >= 0; --i)
+            header.push_back(static_cast<std::uint8_t>(side >> (8 * i)));
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    std::vector<std::uint8_t> rows;
+    for (std::uint32_t y = 0; y < height; ++y) {
+        rows.push_back(0);
+        rows.insert(rows.end(), 3 * std::size_t{width}, 128);
+    }
+    uLongf packed = compressBound(static_cast<uLong>(rows.size()));
+    std::vector<std::uint8_t> data(packed);
+    compress(data.data(), &packed, rows.data(), static_cast<uLong>(rows.size()));
+    data.resize(packed);
+    chunk("IHDR", header);
+    chunk("IDAT", data);
+    chunk("IEND", {});
+    return file;
+}
+
+// A picture wider than the output format holds is planned by --dry-run as failing, with the
+// reason the run gives; resized to fit, or for a format that holds it, it is planned as
+// written.
+TEST_F(BatchCommand, DryRunKnowsTheFormatsLimits) {
+    const fs::path wide = dir_.path() / "wide";
+    fs::create_directory(wide);
+    WriteBytes(wide / "w.png", GreyPng(20000, 2));
+    const std::string source = (wide / "w.png").string();
+    const std::string reason =
+        "larger than the output format holds: 20000 x 2 pixels, at most 16383 a side";
+    const ProgramRun dry = Batch({"--dry-run", "--format", "webp", wide.string(), Out().string()});
+    EXPECT_EQ(dry.Out, source + " -> - (" + reason + ")\n");
+    const ProgramRun run = Batch({"--format", "webp", wide.string(), Out().string()});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_TRUE(Contains(run.Err, "bildorax-batch: " + source + ": " + reason + "\n")) << run.Err;
+    EXPECT_EQ(
+        Batch({"--dry-run", "--format", "webp", "--percent", "50", wide.string(), Out().string()})
+            .Out,
+        source + " -> " + (Out() / "w(New).webp").string() + "\n");
+    EXPECT_EQ(Batch({"--dry-run", "--format", "jpeg", wide.string(), Out().string()}).Out,
+              source + " -> " + (Out() / "w(New).jpg").string() + "\n");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "WatchLoop.h"
 #include "codec/layer/AtomicFile.h"
 #include "conversion/ConversionPlan.h"
+#include "conversion/ConvertImage.h"
 #include "conversion/RunReport.h"
 #include "core/TextHelpers.h"
 
@@ -71,16 +72,21 @@ void ReportOutcome(std::FILE* out, std::int32_t result, const RunTally& tally) {
         PrintLine(out, BatchText::tr("The new image files were created successfully"));
 }
 
+// Each image as the run would convert it: its output, or why it has none. A picture larger
+// than the output format holds is told from the source's header, as the write would fail.
 void ListPlan(PassOutputs pass, const FormatTable& table) {
-    const ConversionSettings& settings = pass[0];
     for (const PlannedImage& image : PlanConversion(pass, table).Images) {
+        const std::string source = PlannedSourcePath(pass[0], image);
+        const std::string refused =
+            PlannedForWriting(image)
+                ? ForeseenSizeFailure(pass[static_cast<std::size_t>(image.Output)], image.Writer,
+                                      source)
+                : std::string(RefusalReason(image.Refused));
         const std::string output =
-            PlannedForWriting(image) ? PlannedOutputPath(pass, table, image)
-            : image.Refused == Refusal::None
-                ? "-"
-                : "- (" + BatchText::Utf8(ReasonText(RefusalReason(image.Refused))) + ")";
-        std::printf("%s -> %s\n", EscapeControls(PlannedSourcePath(settings, image)).c_str(),
-                    EscapeControls(output).c_str());
+            !refused.empty()           ? "- (" + BatchText::Utf8(ReasonText(refused)) + ")"
+            : PlannedForWriting(image) ? PlannedOutputPath(pass, table, image)
+                                       : "-";
+        std::printf("%s -> %s\n", EscapeControls(source).c_str(), EscapeControls(output).c_str());
     }
 }
 

@@ -76,16 +76,23 @@ const ImageEncoder* FindEncoder(FormatTag tag) {
     return nullptr;
 }
 
+std::string OutputSizeProblem(FormatTag tag, std::int64_t width, std::int64_t height) {
+    const ImageEncoder* encoder = FindEncoder(tag);
+    if (encoder == nullptr || (width <= encoder->MaxSide && height <= encoder->MaxSide))
+        return {};
+    return "larger than the output format holds: " + std::to_string(width) + " x " +
+           std::to_string(height) + " pixels, at most " + std::to_string(encoder->MaxSide) +
+           " a side";
+}
+
 int EncodeThrough(const EncodeSink& sink, const std::uint8_t* pixels, FormatTag tag,
                   std::int32_t width, std::int32_t height, std::size_t stride, int quality,
                   const ImageMetadata* kept) {
     const ImageEncoder* encoder = FindEncoder(tag);
     if (encoder == nullptr)
         return 0;
-    if (width > encoder->MaxSide || height > encoder->MaxSide) {
-        NoteImageFailure("larger than the output format holds: " + std::to_string(width) + " x " +
-                         std::to_string(height) + " pixels, at most " +
-                         std::to_string(encoder->MaxSide) + " a side");
+    if (std::string problem = OutputSizeProblem(tag, width, height); !problem.empty()) {
+        NoteImageFailure(std::move(problem));
         return 0;
     }
     const std::uint64_t working = std::uint64_t{encoder->WorkingBytesPerPixel} *

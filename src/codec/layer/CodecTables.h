@@ -35,6 +35,10 @@ struct ImageDecoder {
     // True for a Decode that writes every row whole itself, black where it cannot decode: its
     // buffer then comes uncleared.
     bool WritesEveryRow = false;
+    // For a reader whose Probe decodes the whole picture: non-zero, with the size it would
+    // deliver, when it takes the file, from what it reads before decoding; it keeps no state.
+    // nullptr for the readers whose Probe reads no more than the header.
+    int (*ProbeSize)(std::FILE* file, PictureSize& size) = nullptr;
 };
 
 // A writer of one file format. Encode writes the rows (top row first, `stride` bytes apart,

@@ -134,6 +134,10 @@ struct ReadOptions {
 };
 
 Image ReadImageFile(const char* path, const ReadOptions& options = {});
+// The size of the picture ReadImageFile would deliver with `options` before any shrinking on
+// loading (turned upright when asked), from the file's header where its reader can tell it
+// without decoding; nullopt, with the reason for ImageFailureReason, when the file does not load.
+std::optional<PictureSize> ReadImageSize(const char* path, const ReadOptions& options = {});
 std::int32_t CurrentImageWidth();
 std::int32_t CurrentImageHeight();
 // Returns non-zero (the image's handle) on success, 0 when the image is unknown or the new size
@@ -186,6 +190,10 @@ bool WriterTakesQuality(FormatTag formatTag);
 bool WriterKeepsMetadata(FormatTag formatTag);
 // The largest colour profile the writer of `formatTag` can carry; 0 when it carries none.
 std::size_t WriterProfileLimit(FormatTag formatTag);
+// Why the writer of `formatTag` cannot write a width x height picture, as a write of it fails
+// ("larger than the output format holds: 20000 x 100 pixels, at most 16383 a side"); empty
+// when the format holds it.
+std::string OutputSizeProblem(FormatTag formatTag, std::int64_t width, std::int64_t height);
 void ReleaseImage(Image image);
 
 // Why the calling thread's last ReadImageFile or WriteImageFile that returned 0 failed, in words

@@ -93,49 +93,60 @@ int Probe(const ImageDecoder& decoder, std::FILE* file, const char* path,
     return decoder.Probe(file, path);
 }
 
-// Runs the first decoder of `decoders` that accepts the file into a new image.
-Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
-             const ReadOptions& options) {
+// The first of `decoders` that accepts the file, with the state its Probe made; or, given
+// `size`, with that set by its ProbeSize where it has one (and no state to release). nullptr,
+// with the reason, when none does.
+const ImageDecoder* Accepting(std::FILE* file, const char* path,
+                              const ImageDecoder* const* decoders, int count,
+                              const ReadOptions& options, PictureSize* size = nullptr) {
     // A reader that recognises the file but refuses it says why; when none does, no reader knew
     // the file.
     NoteImageFailure({});
     for (int i = 0; i < count; ++i) {
         const ImageDecoder& decoder = *decoders[i];
         std::rewind(file);
-        if (Probe(decoder, file, path, options) == 0) {
-            // A reader that knew the file and said why it refused it has the last word: a file
-            // it found damaged is not another format's.
-            if (!ImageFailureReason().empty())
-                break;
-            continue;
-        }
-        PixelBuffer pixels = PixelBuffer::Allocate(
-            decoder.ProbedWidth(), decoder.ProbedHeight(),
-            decoder.WritesEveryRow ? PixelBuffer::Fill::ByMaker : PixelBuffer::Fill::Black);
-        if (!pixels) {
-            NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())
-                                 ? "out of memory"
-                                 : PixelLimitFailure);
-            decoder.Release();
-            return 0;
-        }
-        ImageMetadata found;
-        if (decoder.Describe != nullptr)
-            decoder.Describe(found);
-        decoder.Decode(pixels.data(), pixels.stride());
-        if (!PreparePhoto(pixels, found, options)) {
-            NoteImageFailure("out of memory");
-            return 0;
-        }
-        const Image image = AdoptPixels(std::move(pixels));
-        LookupImage(image)->source = path;
-        if (options.KeepMetadata)
-            LookupImage(image)->kept = std::move(found);
-        return image;
+        const bool sizeOnly = size != nullptr && decoder.ProbeSize != nullptr;
+        if ((sizeOnly ? decoder.ProbeSize(file, *size) : Probe(decoder, file, path, options)) != 0)
+            return &decoder;
+        // A reader that knew the file and said why it refused it has the last word: a file it
+        // found damaged is not another format's.
+        if (!ImageFailureReason().empty())
+            return nullptr;
     }
-    if (ImageFailureReason().empty())
-        NoteImageFailure("not an image file");
-    return 0;
+    NoteImageFailure("not an image file");
+    return nullptr;
+}
+
+// Runs the first decoder of `decoders` that accepts the file into a new image.
+Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
+             const ReadOptions& options) {
+    const ImageDecoder* accepting = Accepting(file, path, decoders, count, options);
+    if (accepting == nullptr)
+        return 0;
+    const ImageDecoder& decoder = *accepting;
+    PixelBuffer pixels = PixelBuffer::Allocate(decoder.ProbedWidth(), decoder.ProbedHeight(),
+                                               decoder.WritesEveryRow ? PixelBuffer::Fill::ByMaker
+                                                                      : PixelBuffer::Fill::Black);
+    if (!pixels) {
+        NoteImageFailure(ImageSizeAllowed(decoder.ProbedWidth(), decoder.ProbedHeight())
+                             ? "out of memory"
+                             : PixelLimitFailure);
+        decoder.Release();
+        return 0;
+    }
+    ImageMetadata found;
+    if (decoder.Describe != nullptr)
+        decoder.Describe(found);
+    decoder.Decode(pixels.data(), pixels.stride());
+    if (!PreparePhoto(pixels, found, options)) {
+        NoteImageFailure("out of memory");
+        return 0;
+    }
+    const Image image = AdoptPixels(std::move(pixels));
+    LookupImage(image)->source = path;
+    if (options.KeepMetadata)
+        LookupImage(image)->kept = std::move(found);
+    return image;
 }
 
 // The file for reading, provided it is a regular file. Opening never waits: a FIFO put where an
@@ -167,6 +178,29 @@ RawPixels ReadingRawPixels() {
     return rawPixels;
 }
 
+namespace {
+
+// The readers to try on the open file, in order, into `decoders`; how many (0, with the reason,
+// for a file no reader takes). Only the BMP reader is tried on a file that starts with "BM".
+int ReadersFor(std::FILE* file, const ImageDecoder** decoders) {
+    unsigned char head[2] = {};
+    const std::size_t length = std::fread(head, 1, sizeof head, file);
+    if (length == 2 && head[0] == 'B' && head[1] == 'M') {
+        decoders[0] = &BmpDecoder;
+        return 1;
+    }
+    if (LooksLikeIconOrCursor(file)) {
+        NoteImageFailure("icon and cursor files are not read");
+        return 0;
+    }
+    const int count = DecoderCount();
+    for (int i = 0; i < count; ++i)
+        decoders[i] = &DecoderAt(i);
+    return count;
+}
+
+} // namespace
+
 Image ReadImageFile(const char* path, const ReadOptions& options) {
     if (path == nullptr || *path == '\0')
         return 0;
@@ -174,23 +208,34 @@ Image ReadImageFile(const char* path, const ReadOptions& options) {
     FilePtr file = OpenRegularFile(path);
     if (!file)
         return 0;
-    unsigned char head[2] = {};
-    const std::size_t length = std::fread(head, 1, sizeof head, file.get());
-
-    if (length == 2 && head[0] == 'B' && head[1] == 'M') {
-        const ImageDecoder* bmp[] = {&BmpDecoder};
-        return Decode(file.get(), path, bmp, 1, options);
-    }
-    if (LooksLikeIconOrCursor(file.get())) {
-        NoteImageFailure("icon and cursor files are not read");
-        return 0;
-    }
-
     const ImageDecoder* decoders[CodecTableCapacity];
-    const int count = DecoderCount();
-    for (int i = 0; i < count; ++i)
-        decoders[i] = &DecoderAt(i);
-    return Decode(file.get(), path, decoders, count, options);
+    const int count = ReadersFor(file.get(), decoders);
+    return count > 0 ? Decode(file.get(), path, decoders, count, options) : 0;
+}
+
+std::optional<PictureSize> ReadImageSize(const char* path, const ReadOptions& options) {
+    if (path == nullptr || *path == '\0')
+        return std::nullopt;
+    const BackgroundForRead backgroundForRead(options);
+    FilePtr file = OpenRegularFile(path);
+    const ImageDecoder* decoders[CodecTableCapacity];
+    const int count = file ? ReadersFor(file.get(), decoders) : 0;
+    PictureSize size;
+    const ImageDecoder* decoder =
+        count > 0 ? Accepting(file.get(), path, decoders, count, options, &size) : nullptr;
+    if (decoder == nullptr)
+        return std::nullopt;
+    if (decoder->ProbeSize != nullptr)
+        return size;
+    size = {decoder->ProbedWidth(), decoder->ProbedHeight()};
+    ImageMetadata found;
+    if (decoder->Describe != nullptr)
+        decoder->Describe(found);
+    decoder->Release();
+    // Orientations 5 to 8 turn the picture a quarter.
+    if (options.Upright && found.Orientation >= 5)
+        std::swap(size.Width, size.Height);
+    return size;
 }
 
 } // namespace bildorax

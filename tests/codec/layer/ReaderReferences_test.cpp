@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DecoderFixtures.h"
+#include "codec/layer/ImageFailure.h"
+
+#include <optional>
 
 namespace bildorax::test {
 namespace {
@@ -35,8 +38,41 @@ TEST_P(ReaderReference, DecodesLikeAnIndependentDecoder) {
     EXPECT_EQ(PixelChecksum(image), r.reference.crc) << "reference: " << r.reference.madeBy;
 }
 
+// The size told without decoding (a plan's) is the decoded one; a file that does not load has
+// none.
+TEST_P(ReaderReference, TellsItsSizeAsDecoded) {
+    const FolderReference& r = GetParam();
+    const std::optional<PictureSize> size = ReadImageSize(TestDataPath(r.path()).c_str());
+    ASSERT_EQ(size.has_value(), r.reference.loads) << ImageFailureReason();
+    if (size) {
+        EXPECT_EQ(size->Width, r.reference.width);
+        EXPECT_EQ(size->Height, r.reference.height);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Samples, ReaderReference, ::testing::ValuesIn(LoadReferences()),
                          PrintedName());
+
+// Turned upright, a quarter turn swaps the sides, as in the decoded picture.
+class ReadImageSizeTest : public ImageTest {};
+
+TEST_F(ReadImageSizeTest, FollowsTheOrientationWhenTurnedUpright) {
+    for (const int orientation : {2, 3, 4, 5, 6, 7, 8}) {
+        const std::string path = TestDataPath("jpeg/orientation/pil-hopper_orientation_" +
+                                              std::to_string(orientation) + ".jpg");
+        ReadOptions upright;
+        upright.Upright = true;
+        const Image image = ReadImageFile(path.c_str(), upright);
+        ASSERT_NE(image, 0u) << path;
+        const std::optional<PictureSize> size = ReadImageSize(path.c_str(), upright);
+        ASSERT_TRUE(size) << path;
+        EXPECT_EQ(size->Width, CurrentImageWidth()) << path;
+        EXPECT_EQ(size->Height, CurrentImageHeight()) << path;
+        EXPECT_EQ(ReadImageSize(path.c_str())->Width,
+                  orientation >= 5 ? size->Height : size->Width);
+        ReleaseImage(image);
+    }
+}
 
 class ReaderWrongName : public DecoderTestWithParam<const char*> {};
 

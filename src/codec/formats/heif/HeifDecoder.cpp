@@ -205,30 +205,45 @@ void Release() {
     state = HeifState{};
 }
 
-int Probe(std::FILE* file, const char*) {
-    Release();
+// libheif's context on the file's boxes, which it reads through `source` as long as it lives;
+// nullptr when they do not read.
+HeifContextPtr OpenContext(std::FILE* file, FileReader& source) {
     struct stat info {};
     if (!LooksLikeHeif(file) || fstat(fileno(file), &info) != 0)
-        return 0;
+        return nullptr;
     std::rewind(file);
-    FileReader source{file, info.st_size};
-    const HeifContextPtr context(heif_context_alloc());
+    source = FileReader{file, info.st_size};
+    HeifContextPtr context(heif_context_alloc());
     if (!context)
-        return 0;
+        return nullptr;
     heif_context_set_maximum_image_size_limit(context.get(), MaxSide);
     // Images of a run are decoded side by side already; grid tiles need no threads of their own.
     heif_context_set_max_decoding_threads(context.get(), 0);
+    if (!HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
+        return nullptr;
+    return context;
+}
+
+// libheif takes an image item of a codec it cannot decode for a missing one: the failure names
+// the codec.
+void NoteUndecodableCodec(std::FILE* file) {
+    const std::string codec = UndecodableCodecFailure(PrimaryItemType(file));
+    if (!codec.empty())
+        NoteImageFailure(codec);
+}
+
+int Probe(std::FILE* file, const char*) {
+    Release();
+    FileReader source{file, 0};
+    const HeifContextPtr context = OpenContext(file, source);
     MemoryReservation memory;
     ImageMetadata found;
     bool premultiplied = false;
     HeifImagePtr image;
-    if (HeifOk(heif_context_read_from_reader(context.get(), &Reader, &source, nullptr)))
+    if (context)
         image = DecodePrimary(file, context.get(), memory, found, premultiplied);
     if (!image) {
-        // libheif takes an image item of a codec it cannot decode for a missing one.
-        const std::string codec = UndecodableCodecFailure(PrimaryItemType(file));
-        if (!codec.empty())
-            NoteImageFailure(codec);
+        NoteUndecodableCodec(file);
         return 0;
     }
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
@@ -324,6 +339,21 @@ std::int32_t ProbedHeight() {
     return state.height;
 }
 
+// The primary image's size from the boxes, turned and cropped as its decode will be.
+int ProbeSize(std::FILE* file, PictureSize& size) {
+    FileReader source{file, 0};
+    const HeifContextPtr context = OpenContext(file, source);
+    heif_image_handle* raw = nullptr;
+    if (!context || !HeifOk(heif_context_get_primary_image_handle(context.get(), &raw))) {
+        if (context)
+            NoteUndecodableCodec(file);
+        return 0;
+    }
+    const HeifHandlePtr handle(raw);
+    size = {heif_image_handle_get_width(raw), heif_image_handle_get_height(raw)};
+    return 1;
+}
+
 } // namespace
 
 // The whole decode happens in Probe: libheif decodes an image completely or not at all, so a
@@ -331,8 +361,8 @@ std::int32_t ProbedHeight() {
 // registration of the same entry points.
 void RegisterHeifDecoder() {
     heif_init(nullptr);
-    static constexpr ImageDecoder HeifDecoder{Probe,        Decode,  ProbedWidth,
-                                              ProbedHeight, Release, Describe};
+    static constexpr ImageDecoder HeifDecoder{Probe,    Decode,  ProbedWidth, ProbedHeight, Release,
+                                              Describe, nullptr, false,       ProbeSize};
     RegisterDecoder(HeifDecoder);
 }
 
