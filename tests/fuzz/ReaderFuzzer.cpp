@@ -39,5 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // With the photo step, so that what the readers find beside the pixels is used as well.
     const bildorax::ReadOptions photo{.Upright = true, .ToSrgb = true};
     bildorax::ReleaseImage(bildorax::ReadImageFile(inputPath.c_str(), photo));
+    // And the size a plan reads without decoding.
+    static_cast<void>(bildorax::ReadImageSize(inputPath.c_str(), photo));
     return 0;
 }
