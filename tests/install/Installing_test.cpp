@@ -140,8 +140,10 @@ TEST(BashCompletion, OffersOptionsTheirWordsAndFolders) {
     TempDir folders;
     fs::create_directory(folders.path() / "Fotos");
     WriteBytes(folders.path() / "Fotoliste.txt", {});
-    EXPECT_EQ(Complete("bildorax-batch '" + folders.file("Foto") + "'"),
-              folders.file("Fotos") + "\n");
+    // A SOURCE may be a file or a folder.
+    const std::string offered = Complete("bildorax-batch '" + folders.file("Foto") + "'");
+    EXPECT_NE(offered.find(folders.file("Fotos")), std::string::npos) << offered;
+    EXPECT_NE(offered.find(folders.file("Fotoliste.txt")), std::string::npos) << offered;
 }
 
 TEST(ZshCompletion, IsValidZsh) {

@@ -81,7 +81,8 @@ std::string Bash() {
            " -- \"$cur\"))\n"
            "        return\n"
            "    fi\n"
-           "    _filedir -d\n"
+           // A SOURCE is a file or a folder; TARGET_DIR a folder, which is among them.
+           "    _filedir\n"
            "} &&\n"
            "    complete -F _bildorax_batch bildorax-batch\n";
 }
