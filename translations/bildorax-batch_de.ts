@@ -264,7 +264,7 @@ Datei bleibt zurück.
     </message>
     <message>
         <source>convert only part K of N (1 &lt;= K &lt;= N); the N parts together write what one run writes, byte for byte; the error log and the report are named for the part (*.K-of-N.txt)</source>
-        <translation>nur Teil K von N umwandeln (1 &lt;= K &lt;= N); die N Teile zusammen schreiben Byte für Byte, was ein Lauf schreibt; Fehlerliste und Bericht tragen den Teil im Namen (*.K-of-N.txt)</translation>
+        <translation>nur Teil K von N umwandeln (1 &lt;= K &lt;= N); alle N Teile schreiben Byte für Byte, was ein Lauf schreibt; Fehlerliste und Bericht mit dem Teil im Namen (*.K-of-N.txt)</translation>
     </message>
     <message>
         <source>one JSON object per image and a summary line, written to FILE (&quot;-&quot;: standard output)</source>
@@ -272,11 +272,11 @@ Datei bleibt zurück.
     </message>
     <message>
         <source>print &quot;SOURCE -&gt; OUTPUT&quot; per image and convert nothing (&quot;SOURCE -&gt; -&quot; for an image that would not be written, with the reason when the plan already refuses it)</source>
-        <translation>&quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben und nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein Bild, das nicht geschrieben würde, mit dem Grund, wenn der Plan es schon ablehnt)</translation>
+        <translation>&quot;QUELLE -&gt; ZIEL&quot; je Bild ausgeben, nichts umwandeln (&quot;QUELLE -&gt; -&quot; für ein Bild, das nicht geschrieben würde, mit dem Grund, wenn der Plan es schon ablehnt)</translation>
     </message>
     <message>
         <source>nothing printed when every image is written; no progress display and no reasons, and the summary of failures goes to standard error</source>
-        <translation>nichts ausgeben, wenn jedes Bild geschrieben ist; keine Fortschrittsanzeige und keine Gründe, und die Zusammenfassung der Fehler geht in die Standardfehlerausgabe</translation>
+        <translation>nichts ausgeben, wenn jedes Bild geschrieben ist; keine Fortschrittsanzeige, keine Gründe, die Zusammenfassung der Fehler auf die Standardfehlerausgabe</translation>
     </message>
     <message>
         <source>show this help</source>
@@ -380,11 +380,11 @@ Datei bleibt zurück.
     </message>
     <message>
         <source>cut the W x H box whose top left corner is X, Y of the picture before any resize (a box reaching beyond the picture is cut to it; --fast-shrink then does not apply): --crop 1200x800+100+50</source>
-        <translation>vor jeder Größenänderung den Ausschnitt B x H schneiden, dessen linke obere Ecke bei X, Y des Bildes liegt (ein Ausschnitt, der über das Bild hinausreicht, wird auf das Bild beschnitten; --fast-shrink gilt dann nicht): --crop 1200x800+100+50</translation>
+        <translation>vor jeder Größenänderung den Ausschnitt B x H mit der linken oberen Ecke bei X, Y schneiden (was über das Bild hinausreicht, fällt weg; --fast-shrink gilt dann nicht): --crop 1200x800+100+50</translation>
     </message>
     <message>
         <source>scale to cover W x H and cut what reaches beyond: exactly W x H, for square thumbnails: --fill 256x256</source>
-        <translation>so skalieren, dass B x H bedeckt ist, und abschneiden, was darüber hinausreicht: genau B x H, für quadratische Vorschaubilder: --fill 256x256</translation>
+        <translation>so skalieren, dass B x H bedeckt ist, und Überstehendes abschneiden: genau B x H, für quadratische Vorschaubilder: --fill 256x256</translation>
     </message>
     <message>
         <source>fit inside W x H and fill the rest with the background colour, exactly W x H; with --shrink-only a smaller picture keeps its size: --pad 1080x1080</source>
@@ -396,7 +396,7 @@ Datei bleibt zurück.
     </message>
     <message>
         <source>lay transparent pixels (PNG, TIFF, TGA, WebP, HEIF/AVIF) onto COLOUR instead of dropping their transparency, and pad with it (white without it): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb or #rgb: --background white</source>
-        <translation>durchsichtige Pixel (PNG, TIFF, TGA, WebP, HEIF/AVIF) auf FARBE legen, statt ihre Durchsichtigkeit zu verwerfen, und damit auffüllen (ohne die Option weiß): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb oder #rgb: --background white</translation>
+        <translation>durchsichtige Pixel (PNG, TIFF, TGA, WebP, HEIF/AVIF) auf FARBE legen, statt die Durchsichtigkeit zu verwerfen, auch zum Auffüllen (sonst weiß): white, black, grey, red, green, blue, yellow, cyan, magenta, #rrggbb oder #rgb: --background white</translation>
     </message>
     <message>
         <source>WxH+X+Y, a size within the image size limit</source>
@@ -416,7 +416,7 @@ Datei bleibt zurück.
     </message>
     <message>
         <source>with --fill the part that is kept, with --pad where the picture sits: centre (default), north, south, east, west, northeast, northwest, southeast or southwest</source>
-        <translation>bei --fill der Teil, der bleibt, bei --pad, wo das Bild sitzt: centre (Vorgabe), north, south, east, west, northeast, northwest, southeast oder southwest</translation>
+        <translation>bei --fill der Teil, der bleibt, bei --pad der Platz des Bildes: centre (Vorgabe), north, south, east, west, northeast, northwest, southeast oder southwest</translation>
     </message>
     <message>
         <source>SOURCE and TARGET_DIR are needed</source>
@@ -673,7 +673,7 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
     </message>
     <message>
         <source>the most one image may take while it is read, resized and written, such as 2G or 1500M (default 1.5G: enough for a 200-megapixel photo); larger pictures fail by name</source>
-        <translation>das meiste, was ein Bild beim Lesen, Skalieren und Schreiben nehmen darf, etwa 2G oder 1500M (Vorgabe 1.5G: genug für ein Foto mit 200 Megapixeln); größere Bilder scheitern mit Namen</translation>
+        <translation>das Höchste, was ein Bild beim Lesen, Skalieren und Schreiben belegen darf, etwa 2G oder 1500M (Vorgabe 1.5G: genug für ein Foto mit 200 Megapixeln); größere Bilder scheitern mit Namen</translation>
     </message>
     <message>
         <source>%1 needs --watermark</source>
@@ -958,6 +958,50 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
     <message>
         <source>cannot choose the colours of the palette</source>
         <translation>die Farben der Palette können nicht gewählt werden</translation>
+    </message>
+    <message>
+        <source>--name gives the whole name: --naming, --prefix and --suffix do not apply</source>
+        <translation>--name gibt den ganzen Namen: --naming, --prefix und --suffix gelten nicht</translation>
+    </message>
+    <message>
+        <source>an earlier image has the same output %1</source>
+        <translation>ein früheres Bild hat dieselbe Zieldatei %1</translation>
+    </message>
+    <message>
+        <source>Names from a template (instead of --naming, --prefix and --suffix):</source>
+        <translation>Namen nach einer Vorlage (statt --naming, --prefix und --suffix):</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not one of {name}, {ext}, {n}, {n:DIGITS}, {date}, {date:FORMAT}, {camera}, {width}, {height} and {dir}</source>
+        <translation>&apos;%1&apos; ist keiner von {name}, {ext}, {n}, {n:DIGITS}, {date}, {date:FORMAT}, {camera}, {width}, {height} und {dir}</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; has no closing &apos;}&apos;</source>
+        <translation>&apos;%1&apos; hat keine schließende &apos;}&apos;</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: {n:DIGITS} takes 1 to 9 digits</source>
+        <translation>&apos;%1&apos;: {n:DIGITS} nimmt 1 bis 9 Stellen</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos;: a date format makes no folders; write {date:%Y}/{date:%m}</source>
+        <translation>&apos;%1&apos;: ein Datumsformat macht keine Ordner; schreiben Sie {date:%Y}/{date:%m}</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; would lead outside TARGET_DIR</source>
+        <translation>&apos;%1&apos; würde aus dem ZIELORDNER hinausführen</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; leaves the file name empty</source>
+        <translation>&apos;%1&apos; lässt den Dateinamen leer</translation>
+    </message>
+    <message>
+        <source>TEMPLATE</source>
+        <translation>VORLAGE</translation>
+    </message>
+    <message>
+        <source>each output&apos;s name from TEMPLATE, the extension added: {name} the source&apos;s name without its extension, {ext} its extension, {n} the list number, {n:4} that zero-padded to 4 digits, {date} when the photo was taken (EXIF, else the file&apos;s time) as %Y-%m-%d_%H%M%S, {date:FORMAT} in strftime&apos;s FORMAT, {camera} its EXIF make and model, {width} and {height} the output&apos;s size, {dir} the source&apos;s folder below its SOURCE; &quot;/&quot; makes folders: --name &apos;{date:%Y}/{date}_{n:4}&apos;</source>
+        <translation>der Name jeder Zieldatei nach VORLAGE, die Endung angehängt: {name} der Name der Quelle ohne Endung, {ext} ihre Endung, {n} die Listennummer, {n:4} diese mit Nullen auf 4 Stellen, {date} wann das Foto aufgenommen wurde (EXIF, sonst die Zeit der Datei) als %Y-%m-%d_%H%M%S, {date:FORMAT} im FORMAT von strftime, {camera} Hersteller und Modell aus EXIF, {width} und {height} die Größe der Zieldatei, {dir} der Ordner der Quelle unter ihrer SOURCE; &quot;/&quot; macht Ordner: --name &apos;{date:%Y}/{date}_{n:4}&apos;</translation>
     </message>
 </context>
 </TS>

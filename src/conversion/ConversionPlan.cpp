@@ -51,7 +51,11 @@ std::string OutputPathOf(PassOutputs outputs, const FormatTable& table, const Pl
         const std::size_t root = outputs[0].TreeRoots.empty() ? 0 : outputs[0].TreeRoots[index];
         target.append(entry, root, entry.size() - FilePart(entry).size() - root);
     }
-    const NamingScheme scheme{settings.Naming, settings.Prefix, settings.Suffix, target};
+    const std::string_view given =
+        settings.Naming == NamingMode::Template
+            ? std::string_view(settings.TemplateNames[static_cast<std::size_t>(image.Entry)])
+            : std::string_view();
+    const NamingScheme scheme{settings.Naming, settings.Prefix, settings.Suffix, target, given};
     return ComposeOutputPath(source, image.Entry, scheme,
                              TargetFormatOf(table, settings.TargetIndex), table);
 }

@@ -4,6 +4,7 @@
 // and logging the failures. Plain C++ over a settings value read once when the run starts.
 
 #include "ErrorLog.h"
+#include "NameTemplate.h"
 #include "OutputNaming.h"
 #include "codec/layer/EncodeSettings.h"
 #include "codec/layer/ImageLayer.h"
@@ -107,6 +108,10 @@ struct ConversionSettings {
     NamingMode Naming = NamingMode::AppendText;
     std::string Prefix;
     std::string Suffix = "(New)";
+    // NamingMode::Template: the template, and each entry's name from it, which FillTemplateNames
+    // works out before the run is planned.
+    NameTemplate Template;
+    std::vector<std::string> TemplateNames;
     // Images worked on at once, besides those that only wait for the disk; the outcome does
     // not depend on it
     int Jobs = 1;

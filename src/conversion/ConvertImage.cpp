@@ -5,6 +5,7 @@
 #include "SizedOutput.h"
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/ImageLayer.h"
+#include "codec/layer/ReaderNotice.h"
 
 #include <array>
 #include <cerrno>
@@ -58,25 +59,6 @@ int QualityFor(int writer, const ConversionSettings& settings) {
     return writer == PngFormat && settings.PngEffortMax ? PngMaxEffort : DefaultQuality;
 }
 
-// What a read for `output` asks of the reader. `target` receives the size a reader that shrinks
-// on loading worked out from the full size.
-ReadOptions ReadOptionsFor(const ConversionSettings& settings, int writer,
-                           std::optional<PictureSize>& target) {
-    ReadOptions options;
-    options.Upright = settings.TurnUpright;
-    if (ShrinksOnLoad(settings))
-        options.ShrinkTarget = [&settings, &target](PictureSize shown) {
-            return LoadSize(settings, shown, target);
-        };
-    options.ToSrgb = true;
-    options.Background = settings.Background;
-    options.Raw = settings.Raw;
-    const FormatTag tag = TagOf(writer, settings);
-    options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
-    options.MaxKeptProfileBytes = WriterProfileLimit(tag);
-    return options;
-}
-
 ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>& target) {
     return ReadOptionsFor(output.Settings, output.Image.Writer, target);
 }
@@ -112,18 +94,20 @@ std::string WriteAt(const OutputWork& output, const std::function<int(int, const
     const ConversionSettings& settings = output.Settings;
     const std::string& path = output.Outcome.OutputPath;
     const std::string& source = output.Outcome.SourcePath;
-    if (!settings.KeepTree) {
+    const std::size_t nameStart = path.rfind('/') + 1;
+    // A template's name may reach into folders below the target folder, as a kept tree does.
+    if (!settings.KeepTree && nameStart == settings.TargetDirectory.size()) {
         if (write(AT_FDCWD, path.c_str()) == 0)
             return ImageFailureReason();
         return settings.KeepDates ? KeepDate(source, AT_FDCWD, path.c_str()) : std::string();
     }
     const std::string_view relative = std::string_view(path).substr(
-        settings.TargetDirectory.size(), path.rfind('/') + 1 - settings.TargetDirectory.size());
+        settings.TargetDirectory.size(), nameStart - settings.TargetDirectory.size());
     std::string reason;
     const int folder = output.Folders.Enter(relative, reason);
     if (folder < 0)
         return reason;
-    const std::string name = path.substr(path.rfind('/') + 1);
+    const std::string name = path.substr(nameStart);
     if (write(folder, name.c_str()) == 0)
         reason = ImageFailureReason();
     else if (settings.KeepDates)
@@ -180,6 +164,23 @@ void Finish(const OutputWork& output, std::string reason) {
 
 } // namespace
 
+ReadOptions ReadOptionsFor(const ConversionSettings& settings, int writer,
+                           std::optional<PictureSize>& target) {
+    ReadOptions options;
+    options.Upright = settings.TurnUpright;
+    if (ShrinksOnLoad(settings))
+        options.ShrinkTarget = [&settings, &target](PictureSize shown) {
+            return LoadSize(settings, shown, target);
+        };
+    options.ToSrgb = true;
+    options.Background = settings.Background;
+    options.Raw = settings.Raw;
+    const FormatTag tag = TagOf(writer, settings);
+    options.KeepMetadata = settings.KeepMetadata && WriterKeepsMetadata(tag);
+    options.MaxKeptProfileBytes = WriterProfileLimit(tag);
+    return options;
+}
+
 void ConvertImages(std::span<const OutputWork> outputs) {
     std::vector<char> made(outputs.size(), 0);
     for (std::size_t first = 0; first < outputs.size(); ++first) {
@@ -212,9 +213,13 @@ void ConvertImages(std::span<const OutputWork> outputs) {
 std::string ForeseenSizeFailure(const ConversionSettings& settings, int writer,
                                 const std::string& sourcePath) {
     std::optional<PictureSize> unused;
+    // What the reader says of the file belongs to its conversion, not to the plan.
+    std::string notices;
+    const NoticeCapture quiet(notices);
     const std::optional<PictureSize> shown =
         ReadImageSize(sourcePath.c_str(), ReadOptionsFor(settings, writer, unused));
-    const std::optional<PictureSize> shaped = shown ? ShapedSize(settings, *shown) : std::nullopt;
+    const std::optional<PictureSize> shaped =
+        shown ? ShapedSize(settings, *shown, unused) : std::nullopt;
     return shaped ? OutputSizeProblem(TagOf(writer, settings), shaped->Width, shaped->Height)
                   : std::string();
 }

@@ -7,6 +7,7 @@
 #include "OutputFolders.h"
 #include "WatermarkCache.h"
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -20,6 +21,11 @@ struct OutputWork {
     WatermarkCache& Watermarks; // the output's watermark
     ImageOutcome& Outcome;      // SourcePath and OutputPath given
 };
+
+// What a read for an output of `writer` asks of the reader. `target` receives the size a reader
+// that shrinks on loading worked out from the full size; it must outlive the read.
+ReadOptions ReadOptionsFor(const ConversionSettings& settings, int writer,
+                           std::optional<PictureSize>& target);
 
 // Makes each output from outcome.SourcePath to outcome.OutputPath and fills in the rest of its
 // outcome but its progress. The source is read once for all outputs whose settings read it alike

@@ -28,6 +28,9 @@ std::string ComposeOutputPath(std::string_view sourcePath, std::int32_t position
     case NamingMode::KeepName:
         path.append(SourceStem(sourcePath));
         break;
+    case NamingMode::Template:
+        path.append(scheme.Given);
+        break;
     }
     path.push_back('.');
     if (outputFormat == NoEntry)

@@ -11,13 +11,15 @@
 
 namespace bildorax {
 
-enum class NamingMode { KeepName, AppendText, NewName };
+// Template: a name made from tokens (NameTemplate.h), given for each entry.
+enum class NamingMode { KeepName, AppendText, NewName, Template };
 
 struct NamingScheme {
     NamingMode Naming = NamingMode::AppendText;
     std::string_view Prefix;
     std::string_view Suffix;
     std::string_view TargetDirectory; // ends with "/"
+    std::string_view Given;           // the name of NamingMode::Template
 };
 
 // The stem of a source path: its file part without the final "." and extension.

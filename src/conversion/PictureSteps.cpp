@@ -47,19 +47,18 @@ private:
     }
 };
 
-// The part of a `picture`-sized picture the crop box covers; nullopt when it misses it
-// altogether, which leaves nothing to convert.
-std::optional<PictureSize> CroppedSize(const CropBox& box, PictureSize picture) {
-    if (box.X >= picture.Width || box.Y >= picture.Height)
+// The part of the crop box within a picture of `size`; nullopt when the box misses it.
+std::optional<PictureSize> CroppedSize(const CropBox& box, PictureSize size) {
+    if (box.X >= size.Width || box.Y >= size.Height)
         return std::nullopt;
-    const std::int64_t right =
-        std::min<std::int64_t>(std::int64_t{box.X} + box.Width, picture.Width);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{box.X} + box.Width, size.Width);
     const std::int64_t bottom =
-        std::min<std::int64_t>(std::int64_t{box.Y} + box.Height, picture.Height);
+        std::min<std::int64_t>(std::int64_t{box.Y} + box.Height, size.Height);
     return PictureSize{static_cast<std::int32_t>(right - box.X),
                        static_cast<std::int32_t>(bottom - box.Y)};
 }
 
+// A box that misses the picture altogether leaves nothing to convert.
 std::string Crop(Shaping& image, const CropBox& box) {
     const PictureSize picture{CurrentImageWidth(), CurrentImageHeight()};
     const std::optional<PictureSize> cropped = CroppedSize(box, picture);
@@ -129,14 +128,19 @@ PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
             std::min(shown.Height, 2 * std::max(target->Height, 1))};
 }
 
-std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown) {
-    std::optional<PictureSize> size = shown;
-    if (settings.Crop)
-        size = CroppedSize(*settings.Crop, shown);
-    if (size && settings.Resize)
-        size = settings.Frame != FrameRule::None
-                   ? PictureSize{settings.WidthValue, settings.HeightValue}
-                   : ResizeTarget(settings, *size);
+std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown,
+                                      std::optional<PictureSize> target) {
+    PictureSize size = shown;
+    if (settings.Crop) {
+        const std::optional<PictureSize> cropped = CroppedSize(*settings.Crop, shown);
+        if (!cropped)
+            return std::nullopt;
+        size = *cropped;
+    }
+    if (settings.Resize)
+        size = target.value_or(ResizeTarget(settings, size));
+    if (settings.Resize && settings.Frame != FrameRule::None)
+        size = {settings.WidthValue, settings.HeightValue};
     return size;
 }
 

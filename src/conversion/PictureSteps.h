@@ -21,9 +21,10 @@ bool ShrinksOnLoad(const ConversionSettings& settings);
 PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
                      std::optional<PictureSize>& target);
 
-// The size of the picture the steps make of one of `shown` size; nullopt when the crop misses
-// it.
-std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown);
+// The size the steps make of a picture of `shown` size, as read with the `target` worked out by
+// a reader that shrinks on loading; nullopt when the crop misses the picture.
+std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown,
+                                      std::optional<PictureSize> target);
 
 // Empty when every step the settings ask for was done, else why not. A picture shrunk on loading
 // arrives smaller than it is shown, so its `target` is the one ShrinkOnLoad worked out.

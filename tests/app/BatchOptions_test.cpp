@@ -2,6 +2,7 @@
 #include "BatchHelp.h"
 #include "BatchOptions.h"
 #include "OptionTable.h"
+#include "RunProgram.h"
 #include "TestFiles.h"
 
 #include <functional>
@@ -316,13 +317,21 @@ TEST(OptionTable, NamesEveryOptionOnceAndFindsItByEveryName) {
     EXPECT_EQ(FindRecipeKey("--format"), nullptr);
 }
 
-// Each section fits on one screen of 80 x 24, and no line is wider than 79 columns.
+// Each section fits on one screen of 80 x 24, and no line is wider than 79 columns, in either
+// language: the German texts run longer.
 TEST(BatchOptions, HelpSectionsFitOneScreen) {
-    const QString help = QString::fromStdString(BatchUsage());
-    for (const QString& section : help.split("\n\n")) {
-        EXPECT_LE(section.count('\n'), 23) << section.toStdString();
-        for (const QString& line : section.split('\n'))
-            EXPECT_LE(line.size(), 79) << line.toStdString();
+    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
+        setenv("LC_ALL", locale, 1);
+        unsetenv("LANGUAGE");
+        const test::ProgramRun run = test::RunProgram({BILDORAX_BATCH, "--help"}, ".");
+        ASSERT_EQ(run.ExitCode, 0) << locale;
+        const QString help = QString::fromStdString(run.Out).trimmed();
+        EXPECT_EQ(help.startsWith("Usage"), std::string_view(locale) == "C.UTF-8") << locale;
+        for (const QString& section : help.split("\n\n")) {
+            EXPECT_LE(section.count('\n'), 23) << locale << "\n" << section.toStdString();
+            for (const QString& line : section.split('\n'))
+                EXPECT_LE(line.size(), 79) << locale << ": " << line.toStdString();
+        }
     }
 }
 
@@ -438,7 +447,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--colors", "257", "a", "b"}, "'257' for --colors"},
         BadCase{{"--colors", "many", "a", "b"}, "'many' for --colors"},
         BadCase{{"--colors", "64", "--format", "jpeg", "a", "b"}, "--colors makes palette PNGs"},
-        BadCase{{"--colors", "64", "--format", "bmp", "a", "b"}, "--colors makes palette PNGs"}));
+        BadCase{{"--colors", "64", "--format", "bmp", "a", "b"}, "--colors makes palette PNGs"},
+        BadCase{{"--name", "{size}", "a", "b"}, "--name: '{size}' is not one of"},
+        BadCase{{"--name", "{name", "a", "b"}, "--name: '{name' has no closing"},
+        BadCase{{"--name", "{n:0}", "a", "b"}, "--name: '{n:0}'"},
+        BadCase{{"--name", "{date:%Y/%m}", "a", "b"}, "--name: '{date:%Y/%m}'"},
+        BadCase{{"--name", "../{name}", "a", "b"}, "--name: '..' would lead outside TARGET_DIR"},
+        BadCase{{"--name", "/tmp/{name}", "a", "b"}, "--name: '/' would lead outside"},
+        BadCase{{"--name", "{dir}/", "a", "b"}, "--name: '{dir}/' leaves the file name empty"},
+        BadCase{{"--name", "{name}", "--suffix", "x", "a", "b"}, "--naming, --prefix"},
+        BadCase{{"--naming", "keep", "--name", "{name}", "a", "b"}, "--naming, --prefix"},
+        BadCase{{"--name", "{n}", "--skip-existing", "a", "b"}, "numbered output"},
+        BadCase{{"--name", "{n:3}", "--watch", "a", "b"}, "--watch cannot number"}));
 
 TEST(BatchOptions, ShardFileNamesKeepTheExtensionAndTheFolder) {
     const ShardChoice shard{2, 12};

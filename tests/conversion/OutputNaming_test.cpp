@@ -26,7 +26,7 @@ TEST_P(ComposeOutputPathTest, BuildsTargetBaseNameAndExtension) {
     const NamingCase& c = GetParam();
     const FormatTable table = BuildFormatTable();
     const std::string source = std::string("C:/Fotos/") + c.Entry;
-    EXPECT_EQ(ComposeOutputPath(source, c.Position, {c.Naming, c.Prefix, c.Suffix, "D:/Web/"},
+    EXPECT_EQ(ComposeOutputPath(source, c.Position, {c.Naming, c.Prefix, c.Suffix, "D:/Web/", {}},
                                 c.OutputFormat, table),
               c.Expected);
 }

@@ -132,6 +132,12 @@ std::string PipeRules(const BatchOptions& options, const FormatTable& table) {
     return {};
 }
 
+// True when output names hold the list number.
+bool Numbers(const ConversionSettings& settings) {
+    return settings.Naming == NamingMode::NewName ||
+           (settings.Naming == NamingMode::Template && settings.Template.Uses(NameToken::Number));
+}
+
 // A watch searches the folder again and again, and numbers restart with every batch.
 std::string WatchCombinations(const BatchOptions& options) {
     if (!options.Watch)
@@ -139,7 +145,7 @@ std::string WatchCombinations(const BatchOptions& options) {
     if (!options.FilesFrom.empty() || options.DryRun)
         return BatchText::Utf8(
             BatchText::tr("--watch watches SOURCE_DIR: --files-from and --dry-run do not apply"));
-    if (options.Conversion.Naming == NamingMode::NewName)
+    if (Numbers(options.Conversion))
         return BatchText::Utf8(
             BatchText::tr("--watch cannot number the images: use --naming keep or append"));
     return {};
@@ -178,9 +184,13 @@ std::string OutputCombinations(const BatchOptions& options, const OptionState& s
             BatchText::tr("--colors makes palette PNGs: it needs --format png or keep"));
     if (state.GravityChosen && options.Conversion.Frame == FrameRule::None)
         return BatchText::Utf8(BatchText::tr("--gravity places the picture of --fill or --pad"));
+    if (options.Conversion.Naming == NamingMode::Template && state.NamingChosen)
+        return BatchText::Utf8(
+            BatchText::tr("--name gives the whole name: --naming, --prefix and --suffix do not "
+                          "apply"));
     // A number names a place in the list, not a photo: once photos are added or removed, an
     // existing numbered output may come from another photo and cannot be judged up to date.
-    if (options.Conversion.SkipExisting && options.Conversion.Naming == NamingMode::NewName)
+    if (options.Conversion.SkipExisting && Numbers(options.Conversion))
         return BatchText::Utf8(
             BatchText::tr("--skip-existing cannot tell which photo a numbered output came from: "
                           "use --naming keep or append"));

@@ -13,6 +13,7 @@
 #include "conversion/ConversionPlan.h"
 #include "conversion/ConvertImage.h"
 #include "conversion/RunReport.h"
+#include "conversion/TemplateNames.h"
 #include "core/TextHelpers.h"
 
 #include <algorithm>
@@ -73,7 +74,9 @@ void ReportOutcome(std::FILE* out, std::int32_t result, const RunTally& tally) {
 }
 
 // Each image as the run would convert it: its output, or why it has none. A picture larger
-// than the output format holds is told from the source's header, as the write would fail.
+// than the output format holds is told from the source's header, as the write would fail. A
+// template's name that an earlier image has too is shown, so that every name it made is seen;
+// other namings keep the lines scripts read today.
 void ListPlan(PassOutputs pass, const FormatTable& table) {
     for (const PlannedImage& image : PlanConversion(pass, table).Images) {
         const std::string source = PlannedSourcePath(pass[0], image);
@@ -82,10 +85,18 @@ void ListPlan(PassOutputs pass, const FormatTable& table) {
                 ? ForeseenSizeFailure(pass[static_cast<std::size_t>(image.Output)], image.Writer,
                                       source)
                 : std::string(RefusalReason(image.Refused));
+        const bool showShared =
+            pass[static_cast<std::size_t>(image.Output)].Naming == NamingMode::Template;
         const std::string output =
             !refused.empty()           ? "- (" + BatchText::Utf8(ReasonText(refused)) + ")"
             : PlannedForWriting(image) ? PlannedOutputPath(pass, table, image)
-                                       : "-";
+            : showShared && image.SharesOutput && image.Writer != NoEntry
+                ? "- (" +
+                      BatchText::Utf8(
+                          BatchText::tr("an earlier image has the same output %1")
+                              .arg(QString::fromStdString(PlannedOutputPath(pass, table, image)))) +
+                      ")"
+                : "-";
         std::printf("%s -> %s\n", EscapeControls(source).c_str(), EscapeControls(output).c_str());
     }
 }
@@ -162,6 +173,7 @@ std::int32_t KeepConverting(FolderWatch& folders, std::vector<ConversionSettings
         KeepWatching(folders, watch, options.Search, table, *outputs.Seen,
                      [&](std::vector<std::string> entries) {
                          settings.Entries = std::move(entries);
+                         FillTemplateNames(pass, table);
                          const std::int32_t batch =
                              Convert(pass, table, flag, watch, outputs, tally, listed);
                          listed += static_cast<std::int32_t>(settings.Entries.size());
@@ -251,6 +263,7 @@ int RunBatch(const BatchOptions& options, const FormatTable& table) {
         return BadUsage;
     if (gathered == Gathered::Interrupted)
         return ReportCancelled(out);
+    FillTemplateNames(pass, table);
     if (options.DryRun) {
         ListPlan(pass, table);
         return AllWritten;

@@ -73,6 +73,8 @@ QString SectionTitle(HelpSection section) {
         return BatchText::tr("Watermark (laid over every output after the resize):");
     case HelpSection::Names:
         return BatchText::tr("Names and folders of the outputs:");
+    case HelpSection::Template:
+        return BatchText::tr("Names from a template (instead of --naming, --prefix and --suffix):");
     case HelpSection::Run:
         return BatchText::tr("The run:");
     case HelpSection::Records:

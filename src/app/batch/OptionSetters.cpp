@@ -82,6 +82,7 @@ std::string RawMode(OptionState& state, const BatchOption& option, std::string_v
         {"full", RawPixels::Full},
         {"preview", RawPixels::Preview},
     }};
+    state.NamingChosen = true;
     for (const auto& [name, mode] : modes)
         if (LowerCase(value) == name) {
             state.Options.Conversion.Raw = mode;
@@ -96,12 +97,51 @@ std::string Naming(OptionState& state, const BatchOption& option, std::string_vi
         {"append", NamingMode::AppendText},
         {"number", NamingMode::NewName},
     }};
+    state.NamingChosen = true;
     for (const auto& [name, mode] : modes)
         if (LowerCase(value) == name) {
             state.Options.Conversion.Naming = mode;
             return {};
         }
     return Invalid(option.Long, value, BatchText::tr("keep, append or number"));
+}
+
+std::string NameTemplateOption(OptionState& state, const BatchOption& option,
+                               std::string_view value) {
+    TemplateError error;
+    std::optional<NameTemplate> pattern = ParseNameTemplate(value, error);
+    if (pattern) {
+        state.Options.Conversion.Naming = NamingMode::Template;
+        state.Options.Conversion.Template = std::move(*pattern);
+        return {};
+    }
+    const QString part = Quoted(error.Part);
+    QString problem;
+    switch (error.Problem) {
+    case TemplateProblem::UnknownToken:
+        problem = BatchText::tr("'%1' is not one of {name}, {ext}, {n}, {n:DIGITS}, {date}, "
+                                "{date:FORMAT}, {camera}, {width}, {height} and {dir}")
+                      .arg(part);
+        break;
+    case TemplateProblem::Unclosed:
+        problem = BatchText::tr("'%1' has no closing '}'").arg(part);
+        break;
+    case TemplateProblem::BadDigits:
+        problem = BatchText::tr("'%1': {n:DIGITS} takes 1 to 9 digits").arg(part);
+        break;
+    case TemplateProblem::SlashInDate:
+        problem = BatchText::tr("'%1': a date format makes no folders; write {date:%Y}/{date:%m}")
+                      .arg(part);
+        break;
+    case TemplateProblem::LeavesTarget:
+        problem = BatchText::tr("'%1' would lead outside TARGET_DIR").arg(part);
+        break;
+    case TemplateProblem::Empty:
+    case TemplateProblem::None:
+        problem = BatchText::tr("'%1' leaves the file name empty").arg(Quoted(value));
+        break;
+    }
+    return BatchText::Utf8(QString("%1: %2").arg(Quoted(option.Long), problem));
 }
 
 std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value) {

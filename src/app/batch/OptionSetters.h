@@ -26,6 +26,8 @@ std::string Subsampling(OptionState& state, const BatchOption& option, std::stri
 std::string PngEffort(OptionState& state, const BatchOption& option, std::string_view value);
 std::string RawMode(OptionState& state, const BatchOption& option, std::string_view value);
 std::string Naming(OptionState& state, const BatchOption& option, std::string_view value);
+std::string NameTemplateOption(OptionState& state, const BatchOption& option,
+                               std::string_view value);
 std::string Jobs(OptionState& state, const BatchOption& option, std::string_view value);
 // "none": no error log.
 std::string Log(OptionState& state, const BatchOption& option, std::string_view value);

@@ -44,6 +44,7 @@ template <std::string ConversionSettings::*Field>
 std::string NamePart(OptionState& state, const BatchOption& option, std::string_view value) {
     if (value.find('/') != std::string_view::npos)
         return Invalid(option.Long, value, BatchText::tr("a name part without '/'"));
+    state.NamingChosen = true;
     state.Options.Conversion.*Field = value;
     return {};
 }
@@ -347,6 +348,17 @@ constexpr std::array Options{
                           "let outputs replace source images of the run (each only after it was "
                           "converted itself); without it such an image fails"),
         Names, None, SetConversion<&C::OverwriteSources, true>},
+    BatchOption{"--name", 0, QT_TRANSLATE_NOOP("BatchText", "TEMPLATE"),
+                QT_TRANSLATE_NOOP(
+                    "BatchText",
+                    "each output's name from TEMPLATE, the extension added: {name} the source's "
+                    "name without its extension, {ext} its extension, {n} the list number, "
+                    "{n:4} that zero-padded to 4 digits, {date} when the photo was taken (EXIF, "
+                    "else the file's time) as %Y-%m-%d_%H%M%S, {date:FORMAT} in strftime's "
+                    "FORMAT, {camera} its EXIF make and model, {width} and {height} the output's "
+                    "size, {dir} the source's folder below its SOURCE; \"/\" makes folders: "
+                    "--name '{date:%Y}/{date}_{n:4}'"),
+                Template, None, NameTemplateOption},
     BatchOption{"--watch", 0, nullptr,
                 QT_TRANSLATE_NOOP("BatchText",
                                   "then go on converting each image that arrives below SOURCE_DIR "

@@ -25,6 +25,7 @@ struct OptionState {
     bool GravityChosen = false;
     bool LevelGiven = false;   // --level given
     bool QualityGiven = false; // --quality given
+    bool NamingChosen = false; // --naming, --prefix or --suffix given
     // The watermark's choices, given in any order; they count once --watermark names its file.
     WatermarkChoice Watermark = {};
     const BatchOption* WatermarkDetail = nullptr; // the first --watermark-* option given
@@ -50,6 +51,7 @@ enum class HelpSection {
     Shape,
     Watermark,
     Names,
+    Template,
     Run,
     Records,
     Recipes,

@@ -138,6 +138,19 @@ Image ReadImageFile(const char* path, const ReadOptions& options = {});
 // loading (turned upright when asked), from the file's header where its reader can tell it
 // without decoding; nullopt, with the reason for ImageFailureReason, when the file does not load.
 std::optional<PictureSize> ReadImageSize(const char* path, const ReadOptions& options = {});
+
+// What a file says about its picture before its pixels are decoded, for names made from it.
+struct ImageFacts {
+    PictureSize Shown; // the size read delivers with the same options
+    std::string Taken; // EXIF DateTimeOriginal as stored ("2024:05:01 13:45:10"), or empty
+    std::string Make;  // EXIF Make and Model as stored, or empty
+    std::string Model;
+};
+// The facts the reader that takes the file finds in its header: most formats read no pixels for
+// them, while a HEIF, GIF or camera RAW file's reader decodes its picture to know its size, in
+// the image's memory share, and frees it again. nullopt, with the reason for
+// ImageFailureReason, when the file does not load.
+std::optional<ImageFacts> ReadImageFacts(const char* path, const ReadOptions& options = {});
 std::int32_t CurrentImageWidth();
 std::int32_t CurrentImageHeight();
 // Returns non-zero (the image's handle) on success, 0 when the image is unknown or the new size

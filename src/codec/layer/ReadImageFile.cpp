@@ -149,6 +149,26 @@ Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decod
     return image;
 }
 
+// What the decoder that accepted the file found, without its pixels.
+ImageFacts Facts(const ImageDecoder& decoder, const ReadOptions& options) {
+    ImageFacts facts;
+    facts.Shown = {decoder.ProbedWidth(), decoder.ProbedHeight()};
+    ImageMetadata found;
+    if (decoder.Describe != nullptr)
+        decoder.Describe(found);
+    decoder.Release();
+    if (options.Upright && found.Orientation >= 5)
+        std::swap(facts.Shown.Width, facts.Shown.Height);
+    const ExifBlock exif(found.Exif.data(), found.Exif.size());
+    // Longer texts are no camera's or date's.
+    constexpr std::size_t Longest = 64;
+    facts.Make = exif.FindText(ExifDirectory::Image, ExifMakeTag, Longest).value_or("");
+    facts.Model = exif.FindText(ExifDirectory::Image, ExifModelTag, Longest).value_or("");
+    facts.Taken =
+        exif.FindText(ExifDirectory::Camera, ExifDateTimeOriginalTag, Longest).value_or("");
+    return facts;
+}
+
 // The file for reading, provided it is a regular file. Opening never waits: a FIFO put where an
 // image was found opens at once and is then refused like a folder or a device.
 FilePtr OpenRegularFile(const char* path) {
@@ -213,29 +233,37 @@ Image ReadImageFile(const char* path, const ReadOptions& options) {
     return count > 0 ? Decode(file.get(), path, decoders, count, options) : 0;
 }
 
-std::optional<PictureSize> ReadImageSize(const char* path, const ReadOptions& options) {
+namespace {
+
+// What the reader that takes the file at `path` finds in its header; with `sizeOnly`, the size
+// alone, from the reader's size-only probe where it has one.
+std::optional<ImageFacts> FactsOf(const char* path, const ReadOptions& options, bool sizeOnly) {
     if (path == nullptr || *path == '\0')
         return std::nullopt;
     const BackgroundForRead backgroundForRead(options);
     FilePtr file = OpenRegularFile(path);
     const ImageDecoder* decoders[CodecTableCapacity];
     const int count = file ? ReadersFor(file.get(), decoders) : 0;
-    PictureSize size;
-    const ImageDecoder* decoder =
-        count > 0 ? Accepting(file.get(), path, decoders, count, options, &size) : nullptr;
+    ImageFacts facts;
+    const ImageDecoder* decoder = count > 0 ? Accepting(file.get(), path, decoders, count, options,
+                                                        sizeOnly ? &facts.Shown : nullptr)
+                                            : nullptr;
     if (decoder == nullptr)
         return std::nullopt;
-    if (decoder->ProbeSize != nullptr)
-        return size;
-    size = {decoder->ProbedWidth(), decoder->ProbedHeight()};
-    ImageMetadata found;
-    if (decoder->Describe != nullptr)
-        decoder->Describe(found);
-    decoder->Release();
-    // Orientations 5 to 8 turn the picture a quarter.
-    if (options.Upright && found.Orientation >= 5)
-        std::swap(size.Width, size.Height);
-    return size;
+    if (sizeOnly && decoder->ProbeSize != nullptr)
+        return facts;
+    return Facts(*decoder, options);
+}
+
+} // namespace
+
+std::optional<PictureSize> ReadImageSize(const char* path, const ReadOptions& options) {
+    const std::optional<ImageFacts> facts = FactsOf(path, options, true);
+    return facts ? std::optional(facts->Shown) : std::nullopt;
+}
+
+std::optional<ImageFacts> ReadImageFacts(const char* path, const ReadOptions& options) {
+    return FactsOf(path, options, false);
 }
 
 } // namespace bildorax

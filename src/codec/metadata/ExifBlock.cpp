@@ -6,6 +6,7 @@ namespace {
 
 constexpr std::size_t HeaderBytes = 8;
 constexpr std::size_t EntryBytes = 12;
+constexpr std::uint16_t TypeAscii = 2;
 constexpr std::uint16_t TypeShort = 3;
 constexpr std::uint16_t TypeLong = 4;
 constexpr std::uint16_t ExifPointerTag = 0x8769;
@@ -45,7 +46,7 @@ std::optional<std::size_t> ExifBlock::Directory(ExifDirectory directory) const {
     return pointer->Value;
 }
 
-std::optional<ExifNumber> ExifBlock::FindNumber(ExifDirectory directory, std::uint16_t tag) const {
+std::optional<std::size_t> ExifBlock::FindEntry(ExifDirectory directory, std::uint16_t tag) const {
     const auto start = Directory(directory);
     if (!start.has_value())
         return std::nullopt;
@@ -57,25 +58,46 @@ std::optional<ExifNumber> ExifBlock::FindNumber(ExifDirectory directory, std::ui
         const std::size_t entry = *start + 2 + EntryBytes * i;
         if (!Read(entry + EntryBytes - 1, 1).has_value())
             return std::nullopt;
-        const auto entryTag = Read(entry, 2);
-        const auto type = Read(entry + 2, 2);
-        const auto values = Read(entry + 4, 4);
-        if (!entryTag.has_value() || !type.has_value() || !values.has_value())
-            return std::nullopt;
-        if (*entryTag != tag)
-            continue;
-        if (*values != 1 || (*type != TypeShort && *type != TypeLong))
-            return std::nullopt;
-        ExifNumber number;
-        number.At = entry + 8;
-        number.Long = *type == TypeLong;
-        const auto value = Read(number.At, number.Long ? 4 : 2);
-        if (!value.has_value())
-            return std::nullopt;
-        number.Value = *value;
-        return number;
+        if (Read(entry, 2) == tag)
+            return entry;
     }
     return std::nullopt;
+}
+
+std::optional<ExifNumber> ExifBlock::FindNumber(ExifDirectory directory, std::uint16_t tag) const {
+    const auto entry = FindEntry(directory, tag);
+    if (!entry.has_value())
+        return std::nullopt;
+    const auto type = Read(*entry + 2, 2);
+    const auto values = Read(*entry + 4, 4);
+    if (*values != 1 || (*type != TypeShort && *type != TypeLong))
+        return std::nullopt;
+    ExifNumber number;
+    number.At = *entry + 8;
+    number.Long = *type == TypeLong;
+    const auto value = Read(number.At, number.Long ? 4 : 2);
+    if (!value.has_value())
+        return std::nullopt;
+    number.Value = *value;
+    return number;
+}
+
+std::optional<std::string> ExifBlock::FindText(ExifDirectory directory, std::uint16_t tag,
+                                               std::size_t limit) const {
+    const auto entry = FindEntry(directory, tag);
+    if (!entry.has_value() || Read(*entry + 2, 2) != TypeAscii)
+        return std::nullopt;
+    const std::uint32_t count = *Read(*entry + 4, 4);
+    // Up to four bytes are held in the entry itself, longer texts where its offset points.
+    const std::optional<std::uint32_t> at =
+        count <= 4 ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*entry + 8))
+                   : Read(*entry + 8, 4);
+    if (!at.has_value() || *at > size_ || size_ - *at < count)
+        return std::nullopt;
+    std::string text;
+    for (std::size_t i = 0; i < count && i < limit && bytes_[*at + i] != 0; ++i)
+        text.push_back(static_cast<char>(bytes_[*at + i]));
+    return text;
 }
 
 void PatchExifNumber(std::uint8_t* bytes, bool bigEndian, const ExifNumber& number,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace bildorax {
 
@@ -21,6 +22,9 @@ inline constexpr std::uint16_t ExifImageWidthTag = 0x0100;
 inline constexpr std::uint16_t ExifImageLengthTag = 0x0101;
 inline constexpr std::uint16_t ExifPixelXDimensionTag = 0xA002;
 inline constexpr std::uint16_t ExifPixelYDimensionTag = 0xA003;
+inline constexpr std::uint16_t ExifMakeTag = 0x010F;
+inline constexpr std::uint16_t ExifModelTag = 0x0110;
+inline constexpr std::uint16_t ExifDateTimeOriginalTag = 0x9003;
 
 // One directory entry that holds a single SHORT or LONG, where its value lies in the block.
 struct ExifNumber {
@@ -39,9 +43,15 @@ public:
 
     // The entry `tag` of `directory` when it holds exactly one SHORT or LONG.
     std::optional<ExifNumber> FindNumber(ExifDirectory directory, std::uint16_t tag) const;
+    // The text of the entry `tag` of `directory` when it is of type ASCII, up to its first NUL;
+    // at most `limit` bytes of it.
+    std::optional<std::string> FindText(ExifDirectory directory, std::uint16_t tag,
+                                        std::size_t limit) const;
 
 private:
     std::optional<std::size_t> Directory(ExifDirectory directory) const;
+    // The offset of the entry `tag` of `directory`.
+    std::optional<std::size_t> FindEntry(ExifDirectory directory, std::uint16_t tag) const;
     std::optional<std::uint32_t> Read(std::size_t at, std::size_t width) const;
 
     const std::uint8_t* bytes_;
