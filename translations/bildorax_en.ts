@@ -281,5 +281,13 @@ its own (such as -platform).
 The same without a window, for scripts and servers: bildorax-batch --help
 </translation>
     </message>
+    <message>
+        <source>Fehlerprotokoll des Tarveks Bildorax vom %dd.%mm.%yyyy erstellt um %hh:%ii:%ss Uhr.</source>
+        <translation>Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at %hh:%ii:%ss.</translation>
+    </message>
+    <message>
+        <source>Folgende Bilddateien konnten nicht umgewandelt werden:</source>
+        <translation>The following image files could not be converted:</translation>
+    </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "ImageList.h"
 #include "LocalPath.h"
 #include "MainControls.h"
+#include "WindowText.h"
 #include "core/TextHelpers.h"
 #include "core/UsableCores.h"
 
@@ -50,6 +51,11 @@ ConversionSettings ReadConversionSettings(const MainControls& controls, const Ap
     // The window warns before a run that can replace its sources and goes on only when the user
     // agrees; each source is still converted before anything replaces it.
     settings.OverwriteSources = true;
+    // The log speaks the window's language; in German it is the engine's original, as specified.
+    settings.LogText = {
+        WindowText::Utf8(WindowText::tr(
+            "Fehlerprotokoll des Tarveks Bildorax vom %dd.%mm.%yyyy erstellt um %hh:%ii:%ss Uhr.")),
+        WindowText::Utf8(WindowText::tr("Folgende Bilddateien konnten nicht umgewandelt werden:"))};
     return settings;
 }
 

@@ -6,6 +6,7 @@
 #include "Translations.h"
 #include "UiFixture.h"
 #include "ui/FitWindowFont.h"
+#include "ui/ReadConversionSettings.h"
 #include "ui/WaitWindow.h"
 #include "ui/WindowText.h"
 
@@ -110,6 +111,29 @@ TEST_F(Languages, EnglishLocaleLeavesNoGermanAndStillFits) {
     EXPECT_GE(QFontInfo(window_->font()).pointSizeF(), germanSize);
     Click(Controls().NewNameOption);
     EXPECT_TRUE(AllTextsFit(*window_));
+}
+
+// The error log's header follows the window's language: under a German locale the specified
+// bytes, under any other the English of bildorax-batch's log.
+TEST_F(Languages, TheErrorLogSpeaksTheWindowsLanguage) {
+    const auto logWords = [this](const char* lang) {
+        for (QTranslator* translator : qApp->findChildren<QTranslator*>())
+            delete translator;
+        Speak(lang);
+        MakeWindow("/bilder/", "/ziel/");
+        return ReadConversionSettings(Controls(), *MakeState("/bilder/", "/ziel/")).LogText;
+    };
+    const LogWords german = logWords("de_DE.UTF-8");
+    EXPECT_EQ(german.Title, "Fehlerprotokoll des Tarveks Bildorax vom %dd.%mm.%yyyy erstellt um "
+                            "%hh:%ii:%ss Uhr.");
+    EXPECT_EQ(german.Heading, "Folgende Bilddateien konnten nicht umgewandelt werden:");
+    for (const char* lang : {"en_US.UTF-8", "C"}) {
+        const LogWords english = logWords(lang);
+        EXPECT_EQ(english.Title, "Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at "
+                                 "%hh:%ii:%ss.")
+            << lang;
+        EXPECT_EQ(english.Heading, "The following image files could not be converted:") << lang;
+    }
 }
 
 TEST_F(Languages, EnglishWaitWindowFitsAsTheGermanOneDoes) {
