@@ -1003,5 +1003,45 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <source>each output&apos;s name from TEMPLATE, the extension added: {name} the source&apos;s name without its extension, {ext} its extension, {n} the list number, {n:4} that zero-padded to 4 digits, {date} when the photo was taken (EXIF, else the file&apos;s time) as %Y-%m-%d_%H%M%S, {date:FORMAT} in strftime&apos;s FORMAT, {camera} its EXIF make and model, {width} and {height} the output&apos;s size, {dir} the source&apos;s folder below its SOURCE; &quot;/&quot; makes folders: --name &apos;{date:%Y}/{date}_{n:4}&apos;</source>
         <translation>der Name jeder Zieldatei nach VORLAGE, die Endung angehängt: {name} der Name der Quelle ohne Endung, {ext} ihre Endung, {n} die Listennummer, {n:4} diese mit Nullen auf 4 Stellen, {date} wann das Foto aufgenommen wurde (EXIF, sonst die Zeit der Datei) als %Y-%m-%d_%H%M%S, {date:FORMAT} im FORMAT von strftime, {camera} Hersteller und Modell aus EXIF, {width} und {height} die Größe der Zieldatei, {dir} der Ordner der Quelle unter ihrer SOURCE; &quot;/&quot; macht Ordner: --name &apos;{date:%Y}/{date}_{n:4}&apos;</translation>
     </message>
+    <message>
+        <source>damaged: its item boxes cannot be read</source>
+        <translation>beschädigt: seine Item-Boxen sind nicht lesbar</translation>
+    </message>
+    <message>
+        <source>damaged camera RAW file: no picture size</source>
+        <translation>beschädigte Kamera-RAW-Datei: keine Bildgröße</translation>
+    </message>
+    <message>
+        <source>camera RAW file without its sensor data: %1 bytes cannot hold %2 sensor pixels</source>
+        <translation>Kamera-RAW-Datei ohne ihre Sensordaten: %1 Byte können keine %2 Sensorpixel fassen</translation>
+    </message>
+    <message>
+        <source>damaged: its %1 data is %2 pixels where the file says %3</source>
+        <translation>beschädigt: seine %1-Daten haben %2 Pixel, wo die Datei %3 angibt</translation>
+    </message>
+    <message>
+        <source>damaged: its grid is %1 pixels where the file says %2</source>
+        <translation>beschädigt: sein Raster hat %1 Pixel, wo die Datei %2 angibt</translation>
+    </message>
+    <message>
+        <source>damaged: its overlay is %1 pixels where the file says %2</source>
+        <translation>beschädigt: seine Überlagerung hat %1 Pixel, wo die Datei %2 angibt</translation>
+    </message>
+    <message>
+        <source>larger than the pixel limit: its %1 data is %2 pixels</source>
+        <translation>größer als die Pixelgrenze: seine %1-Daten haben %2 Pixel</translation>
+    </message>
+    <message>
+        <source>its %1 data declares no readable picture size</source>
+        <translation>seine %1-Daten nennen keine lesbare Bildgröße</translation>
+    </message>
+    <message>
+        <source>larger than the output format holds: %1 pixels, at most %2 a side</source>
+        <translation>größer, als das Ausgabeformat fasst: %1 Pixel, höchstens %2 je Seite</translation>
+    </message>
+    <message>
+        <source>damaged camera RAW file: %1</source>
+        <translation>beschädigte Kamera-RAW-Datei: %1</translation>
+    </message>
 </context>
 </TS>

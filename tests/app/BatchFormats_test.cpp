@@ -249,6 +249,12 @@ TEST_F(BatchCommand, DryRunKnowsTheFormatsLimits) {
         source + " -> " + (Out() / "w(New).webp").string() + "\n");
     EXPECT_EQ(Batch({"--dry-run", "--format", "jpeg", wide.string(), Out().string()}).Out,
               source + " -> " + (Out() / "w(New).jpg").string() + "\n");
+    // The reason's numbers stand inside the German sentence as in the English one.
+    unsetenv("LC_ALL");
+    setenv("LANG", "de_DE.UTF-8", 1);
+    EXPECT_TRUE(Contains(Batch({"--format", "webp", wide.string(), Out().string()}).Err,
+                         ": größer, als das Ausgabeformat fasst: 20000 x 2 Pixel, höchstens 16383 "
+                         "je Seite\n"));
 }
 
 } // namespace
