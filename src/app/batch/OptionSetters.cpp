@@ -6,6 +6,21 @@
 #include <array>
 
 namespace bildorax {
+
+QString SizeExpected(SizeRule sizing) {
+    switch (sizing) {
+    case SizeRule::Percent:
+        return BatchText::tr("W or WxH, percent above 0");
+    case SizeRule::Pixels:
+    case SizeRule::Fit:
+    case SizeRule::Cover:
+        return BatchText::tr("WxH, pixels above 0 within the image size limit");
+    case SizeRule::LongEdge:
+    case SizeRule::ShortEdge:
+        break;
+    }
+    return BatchText::tr("N, pixels above 0 within the image size limit");
+}
 namespace {
 
 inline constexpr int MaxShards = 1000000;
