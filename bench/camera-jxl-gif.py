@@ -13,10 +13,9 @@ file, with the wall time beside it. Every command runs on the CPUs the script it
 (bench/camera-jxl-gif.sh pins it to two).
 """
 
-import importlib.machinery
-import importlib.util
 import os
 import pathlib
+import runpy
 import subprocess
 import sys
 
@@ -30,11 +29,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 
 def dng_writer():
     path = str(ROOT / "tests" / "data" / "raw" / "make-dng-fixtures")
-    loader = importlib.machinery.SourceFileLoader("make_dng_fixtures", path)
-    spec = importlib.util.spec_from_loader(loader.name, loader)
-    module = importlib.util.module_from_spec(spec)
-    loader.exec_module(module)
-    return module.write
+    return runpy.run_path(path)["write"]
 
 
 def inputs(photos, work):

@@ -51,7 +51,7 @@ ConversionSettings ReadConversionSettings(const MainControls& controls, const Ap
     // The window warns before a run that can replace its sources and goes on only when the user
     // agrees; each source is still converted before anything replaces it.
     settings.OverwriteSources = true;
-    // The log speaks the window's language; in German it is the engine's original, as specified.
+    // The log speaks the window's language; in German it is the engine's original, byte for byte.
     settings.LogText = {
         WindowText::Utf8(WindowText::tr(
             "Fehlerprotokoll des Tarveks Bildorax vom %dd.%mm.%yyyy erstellt um %hh:%ii:%ss Uhr.")),

@@ -201,10 +201,8 @@ class Nautilus:
     std::ofstream(dir_.path() / "drive.py") << R"(
 import os, sys, subprocess
 sys.path.insert(0, sys.argv[1])
-import importlib.util
-spec = importlib.util.spec_from_file_location("bildorax", sys.argv[2])
-extension = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(extension)
+import runpy, types
+extension = types.SimpleNamespace(**runpy.run_path(sys.argv[2]))
 class File:
     def __init__(self, path): self.path = path
     def get_location(self): return self
