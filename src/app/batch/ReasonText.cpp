@@ -52,43 +52,27 @@ constexpr std::array PatternedReasons{
                       "larger than the output format holds: %1 pixels, at most %2 a side"),
 };
 
-// Reasons made of a fixed beginning and a rest, which is translated in turn when it is a reason
-// of its own ("cannot write: it is a symbolic link, which is not followed").
-struct ReasonStart {
-    std::string_view Start;
-    const char* Text; // with %1 for the rest
-};
-
+// Reasons made of a fixed beginning and a rest (the text before and after their %1), the rest
+// translated in turn when it is a reason of its own ("cannot write: it is a symbolic link, which
+// is not followed").
 constexpr std::array StartedReasons{
-    ReasonStart{"cannot read: ", QT_TRANSLATE_NOOP("BatchText", "cannot read: %1")},
-    ReasonStart{"cannot write: ", QT_TRANSLATE_NOOP("BatchText", "cannot write: %1")},
-    ReasonStart{"cannot make folder ", QT_TRANSLATE_NOOP("BatchText", "cannot make folder %1")},
-    ReasonStart{"cannot resize to ", QT_TRANSLATE_NOOP("BatchText", "cannot resize to %1")},
-    ReasonStart{
-        "this build cannot decode the HEIF image's codec: ",
-        QT_TRANSLATE_NOOP("BatchText", "this build cannot decode the HEIF image's codec: %1")},
-    ReasonStart{"the crop lies outside the picture, which is ",
-                QT_TRANSLATE_NOOP("BatchText", "the crop lies outside the picture, which is %1")},
-    ReasonStart{"cannot crop to ", QT_TRANSLATE_NOOP("BatchText", "cannot crop to %1")},
-    ReasonStart{"cannot frame to ", QT_TRANSLATE_NOOP("BatchText", "cannot frame to %1")},
-    ReasonStart{"cannot sharpen: ", QT_TRANSLATE_NOOP("BatchText", "cannot sharpen: %1")},
-    ReasonStart{"cannot read the watermark: ",
-                QT_TRANSLATE_NOOP("BatchText", "cannot read the watermark: %1")},
-    ReasonStart{"cannot lay the watermark: ",
-                QT_TRANSLATE_NOOP("BatchText", "cannot lay the watermark: %1")},
-    ReasonStart{"cannot scale the watermark to a width of ",
-                QT_TRANSLATE_NOOP("BatchText", "cannot scale the watermark to a width of %1")},
-    ReasonStart{
-        "even the lowest quality is larger than --max-size: ",
-        QT_TRANSLATE_NOOP("BatchText", "even the lowest quality is larger than --max-size: %1")},
-    ReasonStart{"its file is larger than --max-size: ",
-                QT_TRANSLATE_NOOP("BatchText", "its file is larger than --max-size: %1")},
-    ReasonStart{"its output would be larger than its source: ",
-                QT_TRANSLATE_NOOP("BatchText", "its output would be larger than its source: %1")},
-    ReasonStart{"cannot keep the source's date: ",
-                QT_TRANSLATE_NOOP("BatchText", "cannot keep the source's date: %1")},
-    ReasonStart{"damaged camera RAW file: ",
-                QT_TRANSLATE_NOOP("BatchText", "damaged camera RAW file: %1")},
+    QT_TRANSLATE_NOOP("BatchText", "cannot read: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot write: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot make folder %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot resize to %1"),
+    QT_TRANSLATE_NOOP("BatchText", "this build cannot decode the HEIF image's codec: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "the crop lies outside the picture, which is %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot crop to %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot frame to %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot sharpen: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot read the watermark: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot lay the watermark: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot scale the watermark to a width of %1"),
+    QT_TRANSLATE_NOOP("BatchText", "even the lowest quality is larger than --max-size: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "its file is larger than --max-size: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "its output would be larger than its source: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "cannot keep the source's date: %1"),
+    QT_TRANSLATE_NOOP("BatchText", "damaged camera RAW file: %1"),
 };
 
 // The parts of `reason` that stand for the %1, %2, ... of `pattern`, in order; nullopt when the
@@ -135,20 +119,23 @@ QString ReasonText(std::string_view reason) {
                     text.arg(QString::fromUtf8(part.data(), static_cast<qsizetype>(part.size())));
             return text;
         }
-    for (const ReasonStart& started : StartedReasons)
-        if (reason.starts_with(started.Start)) {
-            std::string_view rest = reason.substr(started.Start.size());
+    for (const char* started : StartedReasons) {
+        const std::string_view start =
+            std::string_view(started).substr(0, std::string_view(started).size() - 2);
+        if (reason.starts_with(start)) {
+            std::string_view rest = reason.substr(start.size());
             // A folder's name comes before its own reason.
             QString folder;
-            if (started.Start == "cannot make folder ") {
+            if (start == "cannot make folder ") {
                 const auto colon = rest.rfind(": ");
                 if (colon != std::string_view::npos) {
                     folder = QString::fromUtf8(rest.data(), static_cast<qsizetype>(colon + 2));
                     rest = rest.substr(colon + 2);
                 }
             }
-            return BatchText::tr(started.Text).arg(folder + ReasonText(rest));
+            return BatchText::tr(started).arg(folder + ReasonText(rest));
         }
+    }
     return QString::fromUtf8(reason.data(), static_cast<qsizetype>(reason.size()));
 }
 
