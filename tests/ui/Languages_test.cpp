@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The window in the locale's language: the specified German texts under a German locale, with
+// The window in the locale's language: the original German texts under a German locale, with
 // Qt's own buttons in German too, and no German left under an English one, at a font that still
 // fits the 500 x 400 window.
 
@@ -58,8 +58,8 @@ protected:
         InstallTranslations(*qApp, {"bildorax", Language::German, true}, MessageLanguage(),
                             BILDORAX_TRANSLATIONS);
     }
-    // The window's texts as specified, and the font size they fit at.
-    std::map<std::string, QString> Specified(double* fittedSize = nullptr) {
+    // The window's own German texts, and the font size they fit at.
+    std::map<std::string, QString> GermanTexts(double* fittedSize = nullptr) {
         MainWindow window(prompts_, engines_, MakeState("/bilder/", "/ziel/"));
         if (fittedSize != nullptr)
             *fittedSize = QFontInfo(window.font()).pointSizeF();
@@ -79,28 +79,28 @@ protected:
     }
 };
 
-TEST_F(Languages, GermanLocaleShowsTheSpecifiedTextsAndGermanButtons) {
-    const std::map<std::string, QString> specified = Specified();
+TEST_F(Languages, GermanLocaleShowsTheOriginalTextsAndGermanButtons) {
+    const std::map<std::string, QString> german = GermanTexts();
     Speak("de_DE.UTF-8");
     MakeWindow("/bilder/", "/ziel/");
-    EXPECT_EQ(WindowTexts(*window_), specified);
+    EXPECT_EQ(WindowTexts(*window_), german);
     EXPECT_EQ(Controls().AvailableFrame->title(), "verfügbare Bilder");
     EXPECT_EQ(YesButtonText(), "&Ja");
 }
 
 TEST_F(Languages, EnglishLocaleLeavesNoGermanAndStillFits) {
     double germanSize = 0;
-    const std::map<std::string, QString> specified = Specified(&germanSize);
+    const std::map<std::string, QString> german = GermanTexts(&germanSize);
     Speak("en_US.UTF-8");
     MakeWindow("/bilder/", "/ziel/");
     const std::map<std::string, QString> english = WindowTexts(*window_);
-    ASSERT_EQ(english.size(), specified.size());
+    ASSERT_EQ(english.size(), german.size());
     // Only the texts that are no words stay as they are.
     const std::set<std::string> same{"SourceBrowseButton", "TargetBrowseButton", "StartButton",
                                      "NumberLabel", "ResizeFrame"};
     for (const auto& [control, text] : english) {
         if (!same.contains(control)) {
-            EXPECT_NE(text, specified.at(control)) << control << " is still German";
+            EXPECT_NE(text, german.at(control)) << control << " is still German";
         }
     }
     EXPECT_EQ(Controls().AvailableFrame->title(), "Available images");
@@ -113,8 +113,8 @@ TEST_F(Languages, EnglishLocaleLeavesNoGermanAndStillFits) {
     EXPECT_TRUE(AllTextsFit(*window_));
 }
 
-// The error log's header follows the window's language: under a German locale the specified
-// bytes, under any other the English of bildorax-batch's log.
+// The error log's header follows the window's language: under a German locale its original
+// German bytes, under any other the English of bildorax-batch's log.
 TEST_F(Languages, TheErrorLogSpeaksTheWindowsLanguage) {
     const auto logWords = [this](const char* lang) {
         for (QTranslator* translator : qApp->findChildren<QTranslator*>())
