@@ -24,6 +24,44 @@ struct FileClose {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 
+// LibRaw reads the file the layer opened and checked, never its path again: between two opens
+// the path can come to name another file, or a FIFO that blocks. Like LibRaw's own stream for
+// large files it reads through stdio's buffer and copies nothing of the file into memory.
+class OpenFileStream final : public LibRaw_abstract_datastream {
+public:
+    explicit OpenFileStream(std::FILE* file) : file_(file) {
+        struct stat info {};
+        size_ = fstat(fileno(file), &info) == 0 ? info.st_size : 0;
+    }
+    int valid() override { return 1; }
+    int read(void* to, size_t size, size_t count) override {
+        return int(std::fread(to, size, count, file_));
+    }
+    int seek(INT64 offset, int whence) override { return fseeko(file_, offset, whence); }
+    INT64 tell() override { return ftello(file_); }
+    INT64 size() override { return size_; }
+    int get_char() override { return std::getc(file_); }
+    char* gets(char* to, int size) override {
+        return size < 1 ? nullptr : std::fgets(to, size, file_);
+    }
+    int scanf_one(const char* format, void* value) override {
+        return std::fscanf(file_, format, value);
+    }
+    int eof() override { return std::feof(file_); }
+    // LibRaw's JPEG 2000 coding (RED's cine files) needs JasPer, which Debian's LibRaw lacks.
+    void* make_jas_stream() override { return nullptr; }
+
+private:
+    std::FILE* file_;
+    INT64 size_ = 0;
+};
+
+// LibRaw's identification reads the byte order from where the stream stands, which in a file it
+// opened itself is the start.
+int Identify(LibRaw& raw, OpenFileStream& stream) {
+    return stream.seek(0, SEEK_SET) == 0 ? raw.open_datastream(&stream) : LIBRAW_IO_ERROR;
+}
+
 // Either the demosaiced picture (8-bit R,G,B from LibRaw) or the embedded JPEG preview, which
 // the JPEG reader decodes.
 struct RawState {
@@ -184,8 +222,10 @@ bool WantsPreview(const LibRaw& raw, const RawState& s, const ReadOptions* optio
     return preview.Width >= wanted.Width && preview.Height >= wanted.Height;
 }
 
-int Open(std::FILE* file, const char* path, const ReadOptions* options) {
+int Open(std::FILE* file, const ReadOptions* options) {
     Probed::Release();
+    // Declared before LibRaw, which reads it until it is destroyed.
+    OpenFileStream stream(file);
     std::unique_ptr<LibRaw> raw(new (std::nothrow) LibRaw(LIBRAW_OPTIONS_NONE));
     std::unique_ptr<RawState> s(new (std::nothrow) RawState);
     if (!raw || !s)
@@ -200,7 +240,7 @@ int Open(std::FILE* file, const char* path, const ReadOptions* options) {
     params.max_raw_memory_mb = static_cast<unsigned>(ImageMemoryLimit() >> 20);
     // LibRaw's own identification: a plain TIFF, JPEG or anything else it does not know as a
     // camera file is refused here, after its headers alone are read.
-    if (const int error = raw->open_file(path); error != LIBRAW_SUCCESS) {
+    if (const int error = Identify(*raw, stream); error != LIBRAW_SUCCESS) {
         if (error != LIBRAW_FILE_UNSUPPORTED && CameraTiff(file))
             NoteDamaged(error);
         return 0;
@@ -220,10 +260,9 @@ int Open(std::FILE* file, const char* path, const ReadOptions* options) {
     if (!preview) {
         s->preview.clear();
         s->previewReader = nullptr;
-        // After unpack_thumb, failed or not, LibRaw refuses to unpack the sensor data: the file
-        // is opened afresh.
-        if (ReadingRawPixels() != RawPixels::Full &&
-            (raw->recycle(), raw->open_file(path) != LIBRAW_SUCCESS))
+        // After unpack_thumb, failed or not, LibRaw refuses to unpack the sensor data: it
+        // identifies the file afresh.
+        if (ReadingRawPixels() != RawPixels::Full && Identify(*raw, stream) != LIBRAW_SUCCESS)
             return 0;
         if (!Demosaic(*raw, *s, file))
             return 0;
@@ -232,12 +271,12 @@ int Open(std::FILE* file, const char* path, const ReadOptions* options) {
     return 1;
 }
 
-int Probe(std::FILE* file, const char* path) {
-    return Open(file, path, nullptr);
+int Probe(std::FILE* file, const char*) {
+    return Open(file, nullptr);
 }
 
-int ProbeScaled(std::FILE* file, const char* path, const ReadOptions& options) {
-    return Open(file, path, &options);
+int ProbeScaled(std::FILE* file, const char*, const ReadOptions& options) {
+    return Open(file, &options);
 }
 
 void DecodePreview(RawState& s, std::uint8_t* buffer, std::size_t stride) {

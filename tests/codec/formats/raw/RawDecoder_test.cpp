@@ -4,7 +4,9 @@
 
 #include "DecoderFixtures.h"
 
+#include <sys/inotify.h>
 #include <tiffio.h>
+#include <unistd.h>
 
 namespace bildorax::test {
 namespace {
@@ -141,6 +143,40 @@ TEST_F(RawDecoderTest, CutAndStrippedCameraFilesFailWithTheirReason) {
             EXPECT_EQ(ImageFailureReason(), reason);
         }
     }
+}
+
+// How often the watched file was opened since the last call. The watch also reports reads: two
+// opens in a row would come as one event.
+int OpensSeen(int watch) {
+    alignas(inotify_event) char buffer[4096];
+    int opens = 0;
+    for (ssize_t got; (got = read(watch, buffer, sizeof buffer)) > 0;)
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    return opens;
+}
+
+// LibRaw reads the file the layer opened and checked, not the path again, which may by then name
+// another file: one open per read, also where auto mode takes the preview's size and then
+// demosaics (the fixture's preview is half the size of its sensor picture).
+TEST_F(RawDecoderTest, ReadsTheCheckedFileWithoutOpeningThePathAgain) {
+    const std::string path = folder_.file("photo.dng");
+    WriteBytes(path, ReadBytes(TestDataPath("raw/rggb-12bit-orientation6.dng")));
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_ACCESS), 0);
+    for (const RawPixels mode : {RawPixels::Full, RawPixels::Preview, RawPixels::Auto}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        const Image image = ReadImageFile(path.c_str(), ReadOptions{.Raw = mode});
+        ASSERT_NE(image, 0u);
+        EXPECT_EQ(CurrentImageWidth(), mode == RawPixels::Preview ? 32 : 64);
+        ReleaseImage(image);
+        EXPECT_EQ(OpensSeen(watch), 1);
+    }
+    close(watch);
 }
 
 } // namespace
