@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The plug-in tables through which files are read and written. Filled once at start-up, read
-// by any thread afterwards.
+// by any thread afterwards; a codec module's entries are filled when it is first loaded.
 
+#include "codec/layer/CodecModules.h"
 #include "codec/layer/ImageLayer.h"
 #include "codec/metadata/ImageMetadata.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 namespace bildorax {
 
@@ -76,16 +78,24 @@ inline constexpr int CodecTableCapacity = 100;
 
 void InitDecoderTable();
 // Appends to the table; returns 0 (and changes nothing) when the table is full or the same
-// record is already in it.
+// record is already in it. While a codec module is being loaded, its registrations go to its
+// own places instead.
 int RegisterDecoder(const ImageDecoder& decoder);
 int RegisterEncoder(const ImageEncoder& encoder);
+// Appends the places of the module's readers to the decoder table and of its writers to the
+// encoder table, without loading it; 0 when the tables have no room for them.
+int RegisterModule(const CodecModule& module);
 
 int DecoderCount();
-const ImageDecoder& DecoderAt(int index);
+// The reader at `index` of the table, ready to be called on `file`; nullptr for a module's
+// reader when the module knows from the file's first bytes that it is not its, or when the module
+// cannot be loaded, which `unloaded` then tells (if it tells nothing yet).
+const ImageDecoder* ReaderFor(int index, std::FILE* file, std::string& unloaded);
 // The first reader other than the one whose Probe is `except` that takes `file` (a file in
 // memory, which has no path), left probed on it; nullptr when none does.
 const ImageDecoder* ProbeReader(std::FILE* file, int (*except)(std::FILE*, const char*));
-// The first registered encoder with the tag, or nullptr.
+// The first registered encoder with the tag, its module loaded where it is a module's; nullptr
+// when there is none, or with the reason noted when its module cannot be loaded.
 const ImageEncoder* FindEncoder(FormatTag tag);
 
 // Where an encoder's file goes: runs `encode` on an open stream and returns 1 when all of it got
@@ -105,7 +115,8 @@ int DispatchEncoder(int folder, const char* name, const std::uint8_t* pixels, Fo
                     std::int32_t width, std::int32_t height, std::size_t stride, int quality,
                     const ImageMetadata* kept = nullptr);
 
-// Each fills its codec's record and registers it; a second call does nothing.
+// Each fills its codec's record and registers it; a second call does nothing. The camera RAW,
+// HEIF/AVIF and JPEG XL ones are their modules' (CodecModules.h), called as a module is loaded.
 void RegisterJpegDecoder();
 void RegisterJpegEncoder();
 void RegisterPngDecoder();

@@ -63,11 +63,11 @@ constexpr std::size_t PixelBufferBytes(std::int32_t width, std::int32_t height) 
 bool ImageSizeAllowed(std::int64_t width, std::int64_t height);
 
 // Start-up of the layer: empties the decoder table and the registry, then registers the codecs
-// in their fixed order (JPEG decoder, JPEG encoder, PNG decoder, PNG encoder, TIFF decoder,
-// HEIF/AVIF decoder, WebP decoder, WebP encoders, AVIF encoder, GIF decoder, JPEG XL decoder
-// and encoders, TGA decoder), after telling the
-// allocator to keep freed memory for the next images. Call once on the main thread before any other
-// thread uses the layer.
+// in their fixed order (JPEG decoder and encoder, PNG decoder and encoders, camera RAW decoder,
+// TIFF decoder, HEIF/AVIF decoder, WebP decoder and encoders, AVIF encoders, GIF decoder, JPEG XL
+// decoder and encoders, TGA decoder; the camera RAW, HEIF/AVIF and JPEG XL ones as the places of
+// modules loaded when first needed), after telling the allocator to keep freed memory for the
+// next images. Call once on the main thread before any other thread uses the layer.
 void InitImageLayer();
 
 struct PictureSize {

@@ -14,15 +14,13 @@ void InitImageLayer() {
     RegisterPngEncoder();
     RegisterPngPaletteEncoder();
     // Before TIFF: DNG, NEF, CR2, ARW and others are TIFF files that LibRaw tells apart.
-    RegisterRawDecoder();
+    RegisterModule(RawModule);
     RegisterTiffDecoder();
-    RegisterHeifDecoder();
+    RegisterModule(HeifModule);
     RegisterWebpDecoder();
     RegisterWebpEncoder();
-    RegisterAvifEncoder();
     RegisterGifDecoder();
-    RegisterJxlDecoder();
-    RegisterJxlEncoder();
+    RegisterModule(JxlModule);
     // TGA has no signature: it is tried last.
     RegisterTgaDecoder();
 }

@@ -9,4 +9,9 @@ namespace bildorax {
 void ShowLibraryMessages(bool shown);
 bool LibraryMessagesShown();
 
+// For a library that prints to standard error with no switch to stop it (libjxl as Debian builds
+// it prints a trace line for every failure it meets in a damaged file): its lines follow the
+// setting above like every other library's. `inside` is the address of anything in the library.
+void FollowLibraryMessages(const void* inside);
+
 } // namespace bildorax

@@ -93,18 +93,28 @@ int Probe(const ImageDecoder& decoder, std::FILE* file, const char* path,
     return decoder.Probe(file, path);
 }
 
-// The first of `decoders` that accepts the file, with the state its Probe made; or, given
+// The readers to try on a file, in table order; only the BMP reader for a file that starts with
+// "BM".
+struct Readers {
+    bool bmpOnly = false;
+    int count = 0;
+};
+
+// The first of the readers that accepts the file, with the state its Probe made; or, given
 // `size`, with that set by its ProbeSize where it has one (and no state to release). nullptr,
 // with the reason, when none does.
-const ImageDecoder* Accepting(std::FILE* file, const char* path,
-                              const ImageDecoder* const* decoders, int count,
+const ImageDecoder* Accepting(std::FILE* file, const char* path, Readers readers,
                               const ReadOptions& options, PictureSize* size = nullptr) {
     // A reader that recognises the file but refuses it says why; when none does, no reader knew
     // the file.
     NoteImageFailure({});
-    for (int i = 0; i < count; ++i) {
-        const ImageDecoder& decoder = *decoders[i];
+    std::string unloaded;
+    for (int i = 0; i < readers.count; ++i) {
         std::rewind(file);
+        const ImageDecoder* reader = readers.bmpOnly ? &BmpDecoder : ReaderFor(i, file, unloaded);
+        if (reader == nullptr)
+            continue;
+        const ImageDecoder& decoder = *reader;
         const bool sizeOnly = size != nullptr && decoder.ProbeSize != nullptr;
         if ((sizeOnly ? decoder.ProbeSize(file, *size) : Probe(decoder, file, path, options)) != 0)
             return &decoder;
@@ -113,14 +123,14 @@ const ImageDecoder* Accepting(std::FILE* file, const char* path,
         if (!ImageFailureReason().empty())
             return nullptr;
     }
-    NoteImageFailure("not an image file");
+    // A file no reader took may be one of a module that could not be loaded.
+    NoteImageFailure(unloaded.empty() ? "not an image file" : unloaded);
     return nullptr;
 }
 
-// Runs the first decoder of `decoders` that accepts the file into a new image.
-Image Decode(std::FILE* file, const char* path, const ImageDecoder* const* decoders, int count,
-             const ReadOptions& options) {
-    const ImageDecoder* accepting = Accepting(file, path, decoders, count, options);
+// Runs the first of the readers that accepts the file into a new image.
+Image Decode(std::FILE* file, const char* path, Readers readers, const ReadOptions& options) {
+    const ImageDecoder* accepting = Accepting(file, path, readers, options);
     if (accepting == nullptr)
         return 0;
     const ImageDecoder& decoder = *accepting;
@@ -200,23 +210,17 @@ RawPixels ReadingRawPixels() {
 
 namespace {
 
-// The readers to try on the open file, in order, into `decoders`; how many (0, with the reason,
-// for a file no reader takes). Only the BMP reader is tried on a file that starts with "BM".
-int ReadersFor(std::FILE* file, const ImageDecoder** decoders) {
+// The readers to try on the open file; none, with the reason, for a file no reader takes.
+Readers ReadersFor(std::FILE* file) {
     unsigned char head[2] = {};
     const std::size_t length = std::fread(head, 1, sizeof head, file);
-    if (length == 2 && head[0] == 'B' && head[1] == 'M') {
-        decoders[0] = &BmpDecoder;
-        return 1;
-    }
+    if (length == 2 && head[0] == 'B' && head[1] == 'M')
+        return {true, 1};
     if (LooksLikeIconOrCursor(file)) {
         NoteImageFailure("icon and cursor files are not read");
-        return 0;
+        return {};
     }
-    const int count = DecoderCount();
-    for (int i = 0; i < count; ++i)
-        decoders[i] = &DecoderAt(i);
-    return count;
+    return {false, DecoderCount()};
 }
 
 } // namespace
@@ -228,9 +232,8 @@ Image ReadImageFile(const char* path, const ReadOptions& options) {
     FilePtr file = OpenRegularFile(path);
     if (!file)
         return 0;
-    const ImageDecoder* decoders[CodecTableCapacity];
-    const int count = ReadersFor(file.get(), decoders);
-    return count > 0 ? Decode(file.get(), path, decoders, count, options) : 0;
+    const Readers readers = ReadersFor(file.get());
+    return readers.count > 0 ? Decode(file.get(), path, readers, options) : 0;
 }
 
 namespace {
@@ -242,12 +245,11 @@ std::optional<ImageFacts> FactsOf(const char* path, const ReadOptions& options, 
         return std::nullopt;
     const BackgroundForRead backgroundForRead(options);
     FilePtr file = OpenRegularFile(path);
-    const ImageDecoder* decoders[CodecTableCapacity];
-    const int count = file ? ReadersFor(file.get(), decoders) : 0;
+    const Readers readers = file ? ReadersFor(file.get()) : Readers{};
     ImageFacts facts;
-    const ImageDecoder* decoder = count > 0 ? Accepting(file.get(), path, decoders, count, options,
-                                                        sizeOnly ? &facts.Shown : nullptr)
-                                            : nullptr;
+    const ImageDecoder* decoder = readers.count > 0 ? Accepting(file.get(), path, readers, options,
+                                                                sizeOnly ? &facts.Shown : nullptr)
+                                                    : nullptr;
     if (decoder == nullptr)
         return std::nullopt;
     if (sizeOnly && decoder->ProbeSize != nullptr)

@@ -8,6 +8,7 @@
 #include <array>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,9 +42,7 @@ template <std::size_t... N> auto FakeEncoders(FormatTag tag, std::index_sequence
 }
 
 TEST(DecoderTable, HoldsEachDecoderOnceInOrderUpToItsCapacity) {
-    std::vector<ImageDecoder> registered;
-    for (int i = 0; i < DecoderCount(); ++i)
-        registered.push_back(DecoderAt(i));
+    const int registered = DecoderCount();
     const auto fakes = FakeDecoders(std::make_index_sequence<fakeCount>());
 
     InitDecoderTable();
@@ -55,13 +54,14 @@ TEST(DecoderTable, HoldsEachDecoderOnceInOrderUpToItsCapacity) {
         EXPECT_EQ(RegisterDecoder(fakes[i]), 1) << i;
     EXPECT_EQ(RegisterDecoder(fakes[CodecTableCapacity]), 0);
     ASSERT_EQ(DecoderCount(), CodecTableCapacity);
+    std::string unloaded;
     for (int i = 0; i < CodecTableCapacity; ++i)
-        EXPECT_EQ(DecoderAt(i).Probe, fakes[static_cast<std::size_t>(i)].Probe) << i;
+        EXPECT_EQ(ReaderFor(i, nullptr, unloaded)->Probe, fakes[static_cast<std::size_t>(i)].Probe)
+            << i;
+    EXPECT_EQ(RegisterModule(JxlModule), 0);
 
-    InitDecoderTable();
-    for (const ImageDecoder& decoder : registered)
-        RegisterDecoder(decoder);
-    EXPECT_EQ(DecoderCount(), static_cast<int>(registered.size()));
+    InitImageLayer();
+    EXPECT_EQ(DecoderCount(), registered);
 }
 
 // The JPEG and PNG encoders are in the table once, however often they register; the first

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "codec/formats/jxl/JxlMessages.h"
 #include "codec/layer/CodecTables.h"
 #include "codec/layer/FileBytes.h"
 #include "codec/layer/ImageFailure.h"
+#include "codec/layer/LibraryMessages.h"
 #include "codec/layer/MemoryBudget.h"
 #include "codec/layer/ProbedState.h"
 #include "codec/metadata/ImageMetadata.h"
@@ -183,7 +183,7 @@ void RegisterJxlDecoder() {
     static constexpr ImageDecoder JxlDecoder{Probe,          Decode,          Probed::Width,
                                              Probed::Height, Probed::Release, Describe};
     RegisterDecoder(JxlDecoder);
-    FindLibjxl();
+    FollowLibraryMessages(reinterpret_cast<const void*>(&JxlDecoderVersion));
 }
 
 } // namespace bildorax

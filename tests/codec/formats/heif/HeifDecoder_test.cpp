@@ -65,26 +65,21 @@ TEST_F(HeifDecoderTest, TellsProfileExifAndXmpButNoOrientation) {
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
                                                                std::fclose);
     ASSERT_TRUE(file);
-    for (int i = 0; i < DecoderCount(); ++i) {
-        const ImageDecoder& decoder = DecoderAt(i);
-        std::rewind(file.get());
-        if (decoder.Probe(file.get(), path.c_str()) == 0)
-            continue;
-        ASSERT_NE(decoder.Describe, nullptr);
-        ImageMetadata found;
-        decoder.Describe(found);
-        decoder.Release();
-        EXPECT_EQ(found.Orientation, 1);
-        ASSERT_GT(found.Icc.size(), 40u);
-        EXPECT_EQ(std::string(found.Icc.begin() + 36, found.Icc.begin() + 40), "acsp");
-        const ExifBlock exif(found.Exif.data(), found.Exif.size());
-        ASSERT_TRUE(exif.Valid());
-        EXPECT_EQ(exif.FindNumber(ExifDirectory::Image, ExifOrientationTag)->Value, 1u);
-        const std::string xmp(found.Xmp.begin(), found.Xmp.end());
-        EXPECT_NE(xmp.find("SSimpleXmp 2.10.0"), std::string::npos) << xmp;
-        return;
-    }
-    FAIL() << "no reader took the file";
+    const ImageDecoder* reader = ProbeReader(file.get(), nullptr);
+    ASSERT_NE(reader, nullptr) << "no reader took the file";
+    const ImageDecoder& decoder = *reader;
+    ASSERT_NE(decoder.Describe, nullptr);
+    ImageMetadata found;
+    decoder.Describe(found);
+    decoder.Release();
+    EXPECT_EQ(found.Orientation, 1);
+    ASSERT_GT(found.Icc.size(), 40u);
+    EXPECT_EQ(std::string(found.Icc.begin() + 36, found.Icc.begin() + 40), "acsp");
+    const ExifBlock exif(found.Exif.data(), found.Exif.size());
+    ASSERT_TRUE(exif.Valid());
+    EXPECT_EQ(exif.FindNumber(ExifDirectory::Image, ExifOrientationTag)->Value, 1u);
+    const std::string xmp(found.Xmp.begin(), found.Xmp.end());
+    EXPECT_NE(xmp.find("SSimpleXmp 2.10.0"), std::string::npos) << xmp;
 }
 
 // An ISO base media file of another kind (an MP4 video) is not offered to libheif as an image.
