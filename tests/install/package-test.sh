@@ -176,6 +176,14 @@ dpkg-deb -x "$debs"/bildorax_*.deb "$work/unpacked"
 # Debian 12's dpkg-buildflags has no control-flow protection to ask for.
 hardening-check --quiet --nocfprotection "$work/unpacked/usr/bin/bildorax-batch" "$work/unpacked/usr/bin/bildorax" ||
   fail "a program was built without Debian's hardening"
+# The codec modules are loaded into the programs and built with the same flags. Fortification
+# turns a call into the C library's checked variant only where the compiler knows the buffer's
+# size and cannot prove the call fits; the modules have no such call, which hardening-check would
+# take for a missing -D_FORTIFY_SOURCE.
+modules=("$work"/unpacked/usr/lib/*/bildorax/codecs/*.so)
+[ "${#modules[@]}" -eq 3 ] && [ -e "${modules[0]}" ] || fail "bildorax-batch lacks its codec modules"
+hardening-check --quiet --nocfprotection --nofortify "${modules[@]}" ||
+  fail "a codec module was built without Debian's hardening"
 
 # Only the command line: it converts the formats of phones and the web, and no Qt GUI library
 # comes in with it.
