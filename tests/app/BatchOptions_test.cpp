@@ -1,29 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+// The command line's arguments: what each sets, the operands, the folders' checks.
+
 #include "BatchHelp.h"
-#include "BatchOptions.h"
-#include "OptionTable.h"
-#include "RunProgram.h"
+#include "ParsedArguments.h"
 #include "TestFiles.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace bildorax {
 namespace {
 
-FormatTable FilledTable() {
-    FormatTable table = BuildFormatTable(FormatScope::CommandLine);
-    FillSourceCombo(table);
-    FillTargetCombo(table);
-    return table;
-}
-
-ParsedOptions Parse(std::vector<std::string> arguments) {
-    return ParseBatchOptions(arguments, FilledTable(), 3);
-}
+using namespace test;
 
 struct GoodCase {
     const char* Name;
@@ -293,172 +283,6 @@ TEST(BatchOptions, VersionNeedsNoDirectories) {
     }
     EXPECT_EQ(BatchVersion(), "bildorax-batch " BILDORAX_VERSION "\n");
 }
-
-// The table is what the parser, the help and the recipes read: a name given twice would make
-// one of its rows unreachable.
-TEST(OptionTable, NamesEveryOptionOnceAndFindsItByEveryName) {
-    std::set<std::string> names;
-    for (const BatchOption& option : BatchOptionTable()) {
-        EXPECT_TRUE(names.insert(option.Long).second) << option.Long;
-        EXPECT_EQ(FindOption(option.Long), &option);
-        EXPECT_EQ(FindRecipeKey(option.RecipeKey()), &option) << option.Long;
-        EXPECT_EQ("--" + std::string(option.RecipeKey()), option.Long);
-        if (option.Short != 0) {
-            EXPECT_TRUE(names.insert(std::string{'-', option.Short}).second) << option.Short;
-            EXPECT_EQ(FindOption(std::string{'-', option.Short}), &option);
-        }
-        if (option.Completing == Completion::Words) {
-            EXPECT_NE(std::string_view(option.Value).find('|'), std::string_view::npos)
-                << option.Long;
-        }
-        EXPECT_NE(BatchUsage().find(option.Long), std::string::npos) << option.Long;
-    }
-    EXPECT_EQ(FindOption("--form"), nullptr);
-    EXPECT_EQ(FindRecipeKey("--format"), nullptr);
-}
-
-// Each section fits on one screen of 80 x 24, and no line is wider than 79 columns, in either
-// language: the German texts run longer.
-TEST(BatchOptions, HelpSectionsFitOneScreen) {
-    for (const char* locale : {"C.UTF-8", "de_DE.UTF-8"}) {
-        setenv("LC_ALL", locale, 1);
-        unsetenv("LANGUAGE");
-        const test::ProgramRun run = test::RunProgram({BILDORAX_BATCH, "--help"}, ".");
-        ASSERT_EQ(run.ExitCode, 0) << locale;
-        const QString help = QString::fromStdString(run.Out).trimmed();
-        EXPECT_EQ(help.startsWith("Usage"), std::string_view(locale) == "C.UTF-8") << locale;
-        for (const QString& section : help.split("\n\n")) {
-            EXPECT_LE(section.count('\n'), 23) << locale << "\n" << section.toStdString();
-            for (const QString& line : section.split('\n'))
-                EXPECT_LE(line.size(), 79) << locale << ": " << line.toStdString();
-        }
-    }
-}
-
-TEST(BatchOptions, HelpWrapsKeepingExamplesWhole) {
-    EXPECT_EQ(WrapWords("a bb --fit 1920x1080 c", 8),
-              QStringList({"a bb", "--fit 1920x1080", "c"}));
-    EXPECT_EQ(WrapWords("about 5 % smaller", 7), QStringList({"about", "5 %", "smaller"}));
-    EXPECT_EQ(WrapWords("of --size, --fit", 10), QStringList({"of --size,", "--fit"}));
-}
-
-TEST(BatchOptions, HelpNeedsNoDirectoriesAndNamesEveryOption) {
-    const ParsedOptions parsed = Parse({"--help"});
-    EXPECT_EQ(parsed.Error, "");
-    EXPECT_TRUE(parsed.Options.Help);
-    for (const char* option :
-         {"--type",     "--no-subfolders", "--format",     "--size",
-          "--percent",  "--level",         "--naming",     "--prefix",
-          "--suffix",   "--jobs",          "--no-rotate",  "--dry-run",
-          "--quiet",    "--help",          "--keep-tree",  "--files-from",
-          "--null",     "--skip-existing", "--shard",      "--report",
-          "--lossless", "--fast-shrink",   "--png-effort", "--overwrite-sources"})
-        EXPECT_NE(BatchUsage().find(option), std::string::npos) << option;
-    // The resize options each with an example.
-    for (const char* example : {"--size 640x480", "--percent 50", "--fit 1920x1080",
-                                "--long-edge 1600", "--short-edge 720", "--shrink-only"})
-        EXPECT_NE(BatchUsage().find(example), std::string::npos) << example;
-}
-
-struct BadCase {
-    std::vector<std::string> Arguments;
-    const char* Named; // what the message must name
-};
-
-void PrintTo(const BadCase& c, std::ostream* out) {
-    for (const std::string& argument : c.Arguments)
-        *out << '[' << argument << ']';
-}
-
-class BadArguments : public testing::TestWithParam<BadCase> {};
-
-TEST_P(BadArguments, AreRefusedNamingTheCulprit) {
-    const ParsedOptions parsed = Parse(GetParam().Arguments);
-    EXPECT_NE(parsed.Error.find(GetParam().Named), std::string::npos) << parsed.Error;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Options, BadArguments,
-    testing::Values(
-        BadCase{{"--level", "11", "a", "b"}, "'11' for --level"},
-        BadCase{{"--level", "-1", "a", "b"}, "'-1' for --level"},
-        BadCase{{"--level", "7x", "a", "b"}, "'7x' for --level"},
-        BadCase{{"--jobs", "0", "a", "b"}, "'0' for --jobs"},
-        BadCase{{"--jobs", "99999999999", "a", "b"}, "for --jobs"},
-        BadCase{{"--size", "640", "a", "b"}, "'640' for --size"},
-        BadCase{{"--size", "0x480", "a", "b"}, "'0x480' for --size"},
-        BadCase{{"--size", "640x", "a", "b"}, "'640x' for --size"},
-        BadCase{{"--percent", "+50", "a", "b"}, "'+50' for --percent"},
-        BadCase{{"--size", "1x1", "--percent", "5", "a", "b"}, "--size and --percent"},
-        BadCase{{"--size", "50000x50000", "a", "b"}, "'50000x50000' for --size"},
-        BadCase{{"--fit", "1920", "a", "b"}, "'1920' for --fit"},
-        BadCase{{"--fit", "0x1080", "a", "b"}, "'0x1080' for --fit"},
-        BadCase{{"--fit", "50000x50000", "a", "b"}, "'50000x50000' for --fit"},
-        BadCase{{"--long-edge", "0", "a", "b"}, "'0' for --long-edge"},
-        BadCase{{"--long-edge", "16x16", "a", "b"}, "'16x16' for --long-edge"},
-        BadCase{{"--short-edge", "999999999", "a", "b"}, "'999999999' for --short-edge"},
-        BadCase{{"--fit", "8x8", "--long-edge", "5", "a", "b"}, "--fit and --long-edge"},
-        BadCase{{"--short-edge", "5", "--size", "8x8", "a", "b"}, "--short-edge and --size"},
-        BadCase{{"--percent", "50", "--fit", "8x8", "a", "b"}, "--percent and --fit"},
-        BadCase{{"--shrink-only=yes", "a", "b"}, "'--shrink-only' takes no value"},
-        BadCase{{"--type", "ico", "a", "b"}, "'ico' for --type"},
-        BadCase{{"--format", "tiff", "a", "b"}, "'tiff' for --format"},
-        BadCase{{"--format", "heic", "a", "b"}, "'heic' for --format"},
-        BadCase{{"--naming", "shuffle", "a", "b"}, "'shuffle' for --naming"},
-        BadCase{{"--png-effort", "9", "a", "b"}, "'9' for --png-effort"},
-        BadCase{{"--fast-shrink=1", "a", "b"}, "'--fast-shrink' takes no value"},
-        BadCase{{"--bogus", "a", "b"}, "'--bogus'"},
-        BadCase{{"--quality", "0", "a", "b"}, "'0' for --quality"},
-        BadCase{{"--quality", "101", "a", "b"}, "'101' for --quality"},
-        BadCase{{"--level", "5", "--quality", "50", "a", "b"}, "--level and --quality"},
-        BadCase{{"--quality", "50", "--level", "5", "a", "b"}, "--level and --quality"},
-        BadCase{{"--subsampling", "411", "a", "b"}, "'411' for --subsampling"},
-        BadCase{{"--effort", "10", "a", "b"}, "'10' for --effort"},
-        BadCase{{"--memory-limit", "2X", "a", "b"}, "'2X' for --memory-limit"},
-        BadCase{{"--memory-limit", "512K", "a", "b"}, "'512K' for --memory-limit"},
-        BadCase{{"--memory-limit", "G", "a", "b"}, "'G' for --memory-limit"},
-        BadCase{{"--memory-limit", "99999999999T", "a", "b"}, "for --memory-limit"},
-        BadCase{{"-x", "a", "b"}, "unknown option '-x'"},
-        BadCase{{"-qx", "a", "b"}, "unknown option '-x'"},
-        BadCase{{"a", "b", "-f"}, "'-f' needs a value"},
-        BadCase{{"-f", "tiff", "a", "b"}, "'tiff' for --format"},
-        BadCase{{"-j0", "a", "b"}, "'0' for --jobs"},
-        BadCase{{"--quiet=yes", "a", "b"}, "'--quiet' takes no value"},
-        BadCase{{"a", "b", "--level"}, "'--level' needs a value"},
-        BadCase{{"a"}, "SOURCE and TARGET_DIR"}, BadCase{{"a", "", "c"}, "empty"},
-        BadCase{{"", "b"}, "empty"}, BadCase{{"--shard", "0/4", "a", "b"}, "'0/4' for --shard"},
-        BadCase{{"--shard", "5/4", "a", "b"}, "'5/4' for --shard"},
-        BadCase{{"--shard", "1/0", "a", "b"}, "'1/0' for --shard"},
-        BadCase{{"--shard", "2", "a", "b"}, "'2' for --shard"},
-        BadCase{{"--shard", "1/4/2", "a", "b"}, "'1/4/2' for --shard"},
-        BadCase{{"--shard", "-1/4", "a", "b"}, "'-1/4' for --shard"},
-        BadCase{{"-0", "a", "b"}, "needs --files-from"},
-        BadCase{{"--files-from", "l", "--type", "png", "a", "b"}, "--type"},
-        BadCase{{"--no-subfolders", "--files-from", "l", "a", "b"}, "--files-from"},
-        BadCase{{"--report", "-", "--dry-run", "a", "b"}, "--report"},
-        BadCase{{"--naming", "number", "--skip-existing", "a", "b"}, "numbered output"},
-        BadCase{{"--max-size", "0", "a", "b"}, "'0' for --max-size"},
-        BadCase{{"--max-size", "500X", "a", "b"}, "'500X' for --max-size"},
-        BadCase{{"--max-size", "-5K", "a", "b"}, "'-5K' for --max-size"},
-        BadCase{{"--max-size", "500K", "--format", "png", "a", "b"}, "--max-size needs"},
-        BadCase{{"--max-size", "500K", "--format", "webp", "--lossless", "a", "b"},
-                "--max-size needs"},
-        BadCase{{"--colors", "1", "a", "b"}, "'1' for --colors"},
-        BadCase{{"--colors", "257", "a", "b"}, "'257' for --colors"},
-        BadCase{{"--colors", "many", "a", "b"}, "'many' for --colors"},
-        BadCase{{"--colors", "64", "--format", "jpeg", "a", "b"}, "--colors makes palette PNGs"},
-        BadCase{{"--colors", "64", "--format", "bmp", "a", "b"}, "--colors makes palette PNGs"},
-        BadCase{{"--name", "{size}", "a", "b"}, "--name: '{size}' is not one of"},
-        BadCase{{"--name", "{name", "a", "b"}, "--name: '{name' has no closing"},
-        BadCase{{"--name", "{n:0}", "a", "b"}, "--name: '{n:0}'"},
-        BadCase{{"--name", "{date:%Y/%m}", "a", "b"}, "--name: '{date:%Y/%m}'"},
-        BadCase{{"--name", "../{name}", "a", "b"}, "--name: '..' would lead outside TARGET_DIR"},
-        BadCase{{"--name", "/tmp/{name}", "a", "b"}, "--name: '/' would lead outside"},
-        BadCase{{"--name", "{dir}/", "a", "b"}, "--name: '{dir}/' leaves the file name empty"},
-        BadCase{{"--name", "{name}", "--suffix", "x", "a", "b"}, "--naming, --prefix"},
-        BadCase{{"--naming", "keep", "--name", "{name}", "a", "b"}, "--naming, --prefix"},
-        BadCase{{"--name", "{n}", "--skip-existing", "a", "b"}, "numbered output"},
-        BadCase{{"--name", "{n:3}", "--watch", "a", "b"}, "--watch cannot number"}));
 
 TEST(BatchOptions, ShardFileNamesKeepTheExtensionAndTheFolder) {
     const ShardChoice shard{2, 12};
