@@ -30,6 +30,8 @@ import textwrap
 import time
 import zlib
 
+from charts import bar_panels
+
 # The four jobs: output format, new size, and the words of the table.
 CASES = {
     "a": ("jpeg", "50%", "a. JPEG → JPEG at 50 % × 50 %, area filter, quality 70"),
@@ -768,32 +770,12 @@ def report(ctx, results):
 
 def chart(ctx, results, path):
     """Throughput (megapixels of the set per second of wall time) of every contestant in every
-    case that ran, as horizontal bars, one panel per case."""
-    import matplotlib
-
-    matplotlib.use("Agg")
-    from matplotlib import pyplot
-
-    cases = ctx["cases"]
+    case that ran, one panel per case."""
     megapixels = ctx["meta"]["megapixels"]
-    heights = [len(results[c][0]) for c in cases]
-    figure, axes = pyplot.subplots(len(cases), 1, figsize=(9, 0.3 * sum(heights) + 1.2 * len(cases)),
-                                   gridspec_kw={"height_ratios": heights}, squeeze=False)
-    for axis, case in zip(axes[:, 0], cases):
-        timings = results[case][0]
-        names = list(timings)
-        rates = [megapixels / timings[n]["median"] for n in names]
-        colours = ["tab:red" if n.startswith("bildorax") else "tab:gray" if n.startswith("floor")
-                   else "tab:blue" for n in names]
-        axis.barh(names, rates, color=colours)
-        axis.invert_yaxis()
-        axis.set_title(CASES[case][2], fontsize=10, loc="left")
-        axis.tick_params(labelsize=8)
-        for y, rate in enumerate(rates):
-            axis.text(rate, y, f" {rate:.0f}", va="center", fontsize=7)
-    axes[-1, 0].set_xlabel("megapixels per second (wall time, median; higher is faster)")
-    figure.tight_layout()
-    figure.savefig(path, dpi=90)
+    bar_panels([(CASES[case][2], [(name, megapixels / timing["median"])
+                                  for name, timing in results[case][0].items()])
+                for case in ctx["cases"]],
+               "megapixels per second (wall time, median; higher is faster)", path)
 
 
 def wrap(paragraph):

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The body of bench/camera-jxl-gif.sh: bildorax-batch reading GIF, camera RAW and JPEG XL and
 writing JPEG XL, next to ImageMagick, libvips and the libraries' own tools on the same files.
-Prints the Markdown tables of bench/README.md.
+Prints the Markdown tables of bench/README.md and draws them as a bar chart of processor time
+per file, WORK_DIR/camera-jxl-gif.png (python3-matplotlib).
 
     camera-jxl-gif.py PHOTO_DIR WORK_DIR BATCH COUNT RUNS
 
@@ -22,6 +23,7 @@ import sys
 import numpy
 from PIL import Image
 
+from charts import bar_panels
 from formats import fresh, per_file, print_tables, stem
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -125,7 +127,10 @@ def main(photo_dir, work, batch, count, runs):
     print(f"{len(photos)} photos of {photo_dir}, {runs} runs; milliseconds per file, processor "
           f"time (wall time); load average {os.getloadavg()[0]:.1f}, "
           f"{len(os.sched_getaffinity(0))} cores. The JPEGs average {jpeg_bytes:.2f} MB.\n")
-    print_tables(cases(batch, folders, made), work, len(photos), runs)
+    figures = print_tables(cases(batch, folders, made), work, len(photos), runs)
+    bar_panels([(title, [(name, cpu) for name, cpu, _, _ in rows]) for title, rows in figures],
+               "milliseconds of processor time per file (median; shorter is faster)",
+               os.path.join(work, "camera-jxl-gif.png"))
 
 if __name__ == "__main__":
     main(sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))

@@ -106,9 +106,12 @@ def cases(batch, work, jpegs, heics):
 
 def print_tables(tables, work, count, runs):
     """One Markdown table per case: each contestant's median over the runs, per file of the
-    `count` each run converts."""
+    `count` each run converts. Gives the tables' figures: (title, [(contestant, CPU ms, wall ms,
+    MB), ...]) per case."""
+    figures = []
     for title, contestants in tables:
         print(f"| {title} | settings | CPU ms | wall ms | MB |\n|---|---|---:|---:|---:|")
+        figures.append((title, []))
         for name, settings, commands in contestants:
             samples = []
             for _ in range(runs):
@@ -121,7 +124,9 @@ def print_tables(tables, work, count, runs):
             cpu = statistics.median(s[0] for s in samples) * 1000 / count
             wall = statistics.median(s[1] for s in samples) * 1000 / count
             print(f"| {name} | `{settings}` | {cpu:.0f} | {wall:.0f} | {size:.2f} |")
+            figures[-1][1].append((name, cpu, wall, size))
         print()
+    return figures
 
 
 def main(photo_dir, work, batch, count, runs):
