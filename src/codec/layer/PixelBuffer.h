@@ -38,7 +38,7 @@ public:
     }
 
 private:
-    // Hands the memory back to the thread's spare blocks for the next buffer.
+    // Hands the memory back to the spare blocks for the next buffer.
     struct Recycle {
         std::size_t capacity;
         void operator()(std::uint8_t* p) const;

@@ -3,10 +3,13 @@
 
 #include "codec/layer/ImageLayer.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <utility>
+#include <vector>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -19,17 +22,9 @@
 namespace bildorax {
 namespace {
 
-// A run holds at most four blocks at once: the decoded picture, the resized one, and a
+// A thread holds at most four blocks at once: the decoded picture, the resized one, and a
 // writer's scratch blocks (a PNG's filtered rows and its compressed stream).
-constexpr int SpareCount = 4;
-
-// Trivially destructible, so that a buffer freed late in the thread's exit, after the janitor
-// below has run, still finds it and is freed at once.
-struct Spares {
-    PixelBlock blocks[SpareCount];
-    bool closed;
-};
-thread_local Spares spares{};
+constexpr std::size_t SpareCount = 4;
 
 #if defined(MADV_HUGEPAGE)
 // Blocks of at least this size get a mapping of their own, whose whole stretches of this size
@@ -79,57 +74,91 @@ void Free(PixelBlock block) {
     std::free(block.bytes);
 }
 
-// Frees the thread's spare blocks when the thread ends.
-struct Janitor {
-    ~Janitor() {
-        for (PixelBlock& block : spares.blocks)
-            Free(std::exchange(block, {}));
-        spares.closed = true;
+// The spare blocks of all threads. A block one thread frees serves whichever thread asks next:
+// a worker that takes over from one waiting for the disk finds the blocks that one is done with,
+// instead of faulting in a picture's worth of fresh memory of its own. Up to SpareCount blocks
+// are kept for every thread that uses blocks now, the largest ones.
+struct SparePool {
+    std::mutex mutex;
+    std::vector<PixelBlock> blocks;
+    std::size_t users = 0;
+
+    // Frees the smallest blocks beyond the count; with the mutex held.
+    void Trim() {
+        while (blocks.size() > SpareCount * users) {
+            const auto smallest = std::min_element(
+                blocks.begin(), blocks.end(),
+                [](const PixelBlock& a, const PixelBlock& b) { return a.capacity < b.capacity; });
+            Free(*smallest);
+            *smallest = blocks.back();
+            blocks.pop_back();
+        }
     }
 };
 
-// The smallest spare that holds `size` bytes, or nullptr.
-PixelBlock* BestFit(std::size_t size) {
-    PixelBlock* best = nullptr;
-    for (PixelBlock& block : spares.blocks)
-        if (block.bytes != nullptr && block.capacity >= size &&
-            (best == nullptr || block.capacity < best->capacity))
-            best = &block;
-    return best;
+// Never destroyed: a buffer may be freed late in the process's exit.
+SparePool& Pool() {
+    static SparePool* const pool = new SparePool;
+    return *pool;
+}
+
+// A thread counts as a user of the pool from its first block until it ends.
+struct PoolUser {
+    PoolUser() {
+        SparePool& pool = Pool();
+        const std::lock_guard lock(pool.mutex);
+        ++pool.users;
+        // Giving a block back then only fills a place already there: it cannot fail.
+        pool.blocks.reserve(SpareCount * pool.users + 1);
+    }
+    ~PoolUser() {
+        SparePool& pool = Pool();
+        const std::lock_guard lock(pool.mutex);
+        --pool.users;
+        pool.Trim();
+    }
+    PoolUser(const PoolUser&) = delete;
+    PoolUser& operator=(const PoolUser&) = delete;
+};
+
+void JoinPool() {
+    thread_local const PoolUser user;
 }
 
 } // namespace
 
 PixelBlock TakePixelBlock(std::size_t size, BlockContent content) {
-    if (PixelBlock* spare = BestFit(size)) {
-        const PixelBlock block = std::exchange(*spare, {});
-        if (content == BlockContent::Zeroed)
-            std::memset(block.bytes, 0, size);
-        return block;
+    JoinPool();
+    PixelBlock block;
+    {
+        SparePool& pool = Pool();
+        const std::lock_guard lock(pool.mutex);
+        // The smallest spare that holds `size` bytes.
+        auto best = pool.blocks.end();
+        for (auto spare = pool.blocks.begin(); spare != pool.blocks.end(); ++spare)
+            if (spare->capacity >= size &&
+                (best == pool.blocks.end() || spare->capacity < best->capacity))
+                best = spare;
+        if (best != pool.blocks.end()) {
+            block = *best;
+            *best = pool.blocks.back();
+            pool.blocks.pop_back();
+        }
     }
-    // The images have grown: blocks too small for this one are dropped, so that the thread
-    // holds no more than the pictures it works on.
-    for (PixelBlock& block : spares.blocks)
-        Free(std::exchange(block, {}));
-    return NewBlock(size);
+    if (block.bytes == nullptr)
+        return NewBlock(size);
+    if (content == BlockContent::Zeroed)
+        std::memset(block.bytes, 0, size);
+    return block;
 }
 
 void GiveBackPixelBlock(PixelBlock block) {
     if (block.bytes == nullptr)
         return;
-    if (spares.closed) {
-        Free(block);
-        return;
-    }
-    thread_local Janitor janitor;
-    // The largest blocks are the ones worth keeping; an empty slot counts as the smallest.
-    PixelBlock* smallest = &spares.blocks[0];
-    for (PixelBlock& spare : spares.blocks)
-        if (spare.capacity < smallest->capacity)
-            smallest = &spare;
-    if (smallest->capacity < block.capacity)
-        std::swap(*smallest, block);
-    Free(block);
+    SparePool& pool = Pool();
+    const std::lock_guard lock(pool.mutex);
+    pool.blocks.push_back(block);
+    pool.Trim();
 }
 
 ScratchBlock::~ScratchBlock() {
@@ -156,6 +185,13 @@ void KeepFreedMemory() {
 }
 
 void ReturnFreedMemory() {
+    {
+        SparePool& pool = Pool();
+        const std::lock_guard lock(pool.mutex);
+        for (const PixelBlock& block : pool.blocks)
+            Free(block);
+        pool.blocks.clear();
+    }
 #if defined(__GLIBC__)
     malloc_trim(0);
 #endif

@@ -2,8 +2,8 @@
 #pragma once
 // The memory behind pixel buffers. The first touch of a fresh page costs a fault, which on
 // virtual machines is dear, and a photo's buffer is thousands of pages; a conversion run frees
-// one and asks for one of the same size for every image. So each thread keeps the blocks of its
-// last freed buffers and hands them to its next ones, and large fresh blocks ask the system for
+// one and asks for one of the same size for every image. So the blocks of freed buffers are kept
+// and handed to the next ones, whichever thread asks, and large fresh blocks ask the system for
 // huge pages, so that even a thread's first picture costs a few faults instead of thousands.
 
 #include <cstddef>
@@ -26,11 +26,11 @@ enum class BlockContent {
 // A block of at least `size` (> 0) bytes.
 PixelBlock TakePixelBlock(std::size_t size, BlockContent content = BlockContent::Zeroed);
 
-// Takes back a block of TakePixelBlock, from any thread; it may serve that thread's next request.
+// Takes back a block of TakePixelBlock, from any thread; it may serve any thread's next request.
 void GiveBackPixelBlock(PixelBlock block);
 
-// Working memory of one write, as large as the picture: taken from the thread's spare blocks
-// and given back to them like a pixel buffer's, so that a run's writes do not map and fault in
+// Working memory of one write, as large as the picture: taken from the spare blocks and
+// given back to them like a pixel buffer's, so that a run's writes do not map and fault in
 // fresh memory for every image. It grows to the largest size asked for.
 class ScratchBlock {
 public:
@@ -53,8 +53,8 @@ private:
 // with the process until ReturnFreedMemory. Call once at start-up, before other threads exist.
 void KeepFreedMemory();
 
-// Hands the free memory the process keeps back to the system: for the end of a run, so that a
-// program that lives on after it does not hold the run's peak.
+// Hands the free memory the process keeps back to the system, the spare blocks with it: for the
+// end of a run, so that a program that lives on after it does not hold the run's peak.
 void ReturnFreedMemory();
 
 } // namespace bildorax

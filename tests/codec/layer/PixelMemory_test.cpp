@@ -14,7 +14,7 @@ bool AllZero(const PixelBlock& block, std::size_t size) {
     return std::all_of(block.bytes, block.bytes + size, [](std::uint8_t b) { return b == 0; });
 }
 
-// Runs `body` on a thread of its own, which starts without spare blocks.
+// Runs `body` on a thread of its own, which keeps spares only while it runs.
 template <typename Body> void OnFreshThread(Body body) {
     std::thread thread(body);
     thread.join();
@@ -22,7 +22,11 @@ template <typename Body> void OnFreshThread(Body body) {
 
 // Sizes on both sides of the 2 MiB from which a block gets a mapping of its own, and the buffer
 // of a 2560 x 1600 photo, which is no whole number of pages.
-class PixelMemoryTest : public testing::TestWithParam<std::size_t> {};
+class PixelMemoryTest : public testing::TestWithParam<std::size_t> {
+protected:
+    // The spares are the process's: each test starts without any.
+    void SetUp() override { ReturnFreedMemory(); }
+};
 
 TEST_P(PixelMemoryTest, FreshBlocksAreZeroedAndWritableToTheirCapacity) {
     OnFreshThread([size = GetParam()] {
@@ -55,12 +59,29 @@ TEST_P(PixelMemoryTest, BlocksMayBeGivenBackOnAnotherThread) {
     const std::size_t size = GetParam();
     PixelBlock block = TakePixelBlock(size);
     ASSERT_NE(block.bytes, nullptr);
-    // The other thread keeps it as a spare and frees it when it ends.
+    // The other thread, which uses no blocks of its own, only hands it to the spares.
     OnFreshThread([block] { GiveBackPixelBlock(block); });
     block = TakePixelBlock(size);
     ASSERT_NE(block.bytes, nullptr);
     EXPECT_TRUE(AllZero(block, size));
     GiveBackPixelBlock(block);
+}
+
+// A worker that takes over while another waits for the disk finds the blocks that one is done
+// with instead of fresh memory of its own.
+TEST_P(PixelMemoryTest, ABlockOneThreadGivesBackServesAnotherThreadsRequest) {
+    OnFreshThread([size = GetParam()] {
+        const PixelBlock first = TakePixelBlock(size);
+        ASSERT_NE(first.bytes, nullptr);
+        std::memset(first.bytes, 0xCD, size);
+        GiveBackPixelBlock(first);
+        OnFreshThread([&] {
+            const PixelBlock block = TakePixelBlock(size, BlockContent::Undefined);
+            EXPECT_EQ(block.bytes, first.bytes);
+            EXPECT_EQ(block.bytes[size - 1], 0xCD) << "the block is fresh";
+            GiveBackPixelBlock(block);
+        });
+    });
 }
 
 // A PNG write holds four: the decoded picture, the resized one, the filtered rows and the
