@@ -23,7 +23,8 @@ namespace bildorax {
 namespace {
 
 // A thread holds at most four blocks at once: the decoded picture, the resized one, and a
-// writer's scratch blocks (a PNG's filtered rows and its compressed stream).
+// writer's scratch blocks (a PNG's filtered rows and its compressed stream), or while a JPEG
+// file of several scans is read, its coefficients and the picture.
 constexpr std::size_t SpareCount = 4;
 
 #if defined(MADV_HUGEPAGE)

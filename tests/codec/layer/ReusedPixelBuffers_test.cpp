@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The buffers that a JPEG decode and a resize fill come uncleared from the memory of the thread's
-// earlier pictures: nothing of those may show in the result, row padding included.
+// The buffers that a JPEG decode and a resize fill come uncleared from the memory of earlier
+// pictures: nothing of those may show in the result, row padding included. The coefficients of a
+// progressive JPEG come from that memory too, and must start at zero.
 #include "DecoderFixtures.h"
 
 #include <cstring>
@@ -25,7 +26,7 @@ Bytes RowBytes(Image image) {
             pixels.data() + pixels.stride() * static_cast<std::size_t>(pixels.height())};
 }
 
-// Leaves the thread with spare blocks of these sizes that hold nothing but 0xA5.
+// Leaves spare blocks of these sizes that hold nothing but 0xA5.
 void LeaveStaleBlocks(const std::vector<ImageSize>& sizes) {
     std::vector<Image> images;
     for (const ImageSize& size : sizes) {
@@ -86,6 +87,8 @@ const FilledBuffer filledBuffers[] = {
     {"JpegWithRowPadding", {{227, 149}}, ReadFixture("testorig.jpg")},
     {"CutJpeg", {{100, 100}}, ReadFixture("pil-truncated_jpeg.jpg")},
     {"CutProgressiveJpeg", {{150, 103}}, ReadFixture("video-001.progressive.truncated.jpeg")},
+    // The second block is the one that holds the coefficients (three times 19 x 13 blocks).
+    {"ProgressiveJpeg", {{150, 103}, {150, 220}}, ReadFixture("video-001.progressive.jpeg")},
     {"JpegOfInks", {{150, 103}}, ReadFixture("video-001.cmyk.jpeg")},
     {"Shrunk", {{40, 30}, {17, 13}}, Scale({40, 30}, {17, 13}, ResampleFilter::Area)},
     {"HeightKept", {{40, 30}, {21, 30}}, Scale({40, 30}, {21, 30}, ResampleFilter::Area)},

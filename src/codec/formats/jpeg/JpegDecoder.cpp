@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "codec/formats/jpeg/JpegCoefficients.h"
 #include "codec/formats/jpeg/JpegErrorManager.h"
 #include "codec/formats/jpeg/JpegFileSource.h"
 #include "codec/formats/jpeg/JpegSegments.h"
@@ -40,6 +41,7 @@ struct JpegState {
     JpegErrorManager errors{};
     jpeg_progress_mgr progress{};
     JpegFileSource source{};
+    JpegCoefficients coefficients;
     // libjpeg's working memory for the image, held until the decompressor is gone.
     MemoryReservation memory;
     // libjpeg has no conversion from four inks to RGB, so such files arrive as CMYK and are
@@ -151,6 +153,7 @@ bool ChooseScale(JpegState& s, const ReadOptions& options) {
 // A fatal libjpeg error leaves through the jump of StartGuarded.
 bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
     jpeg_create_decompress(&s.cinfo);
+    s.coefficients.Attach(&s.cinfo);
     s.progress.progress_monitor = LimitScans;
     s.cinfo.progress = &s.progress;
     AttachJpegFileSource(&s.cinfo, s.source, file);
