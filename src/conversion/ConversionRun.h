@@ -45,6 +45,7 @@ struct CropBox {
     std::int32_t Y = 0;
     std::int32_t Width = 0;
     std::int32_t Height = 0;
+    friend bool operator==(const CropBox&, const CropBox&) = default;
 };
 
 // Part Index of Count (1 <= Index <= Count) of a run spread over several processes.
@@ -60,6 +61,7 @@ struct WatermarkChoice {
     std::int32_t SizePercent = 15; // of the output's width
     std::int32_t OpacityPercent = 100;
     std::int32_t Margin = 0; // pixels between the watermark and the edges it keeps to
+    friend bool operator==(const WatermarkChoice&, const WatermarkChoice&) = default;
 };
 
 struct ConversionSettings {

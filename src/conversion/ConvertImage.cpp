@@ -140,18 +140,6 @@ std::string WriteOutput(Image image, const OutputWork& output) {
                    [&](int folder, const char* name) { return sized.File.WriteAt(folder, name); });
 }
 
-// Empty when the output was written, else why not. While later outputs still read the picture,
-// the steps leave it as read and work on a copy; an output that changes nothing is written from
-// it, so its pixels stay exactly as read.
-std::string MakeOutput(Image loaded, const OutputWork& output, std::optional<PictureSize> target,
-                       bool shared) {
-    SelectImage(loaded);
-    Image picture = loaded;
-    std::string reason = ShapePicture(picture, shared, output.Settings, target, output.Watermarks);
-    const ReleaseOnExit release(picture != loaded ? picture : 0);
-    return reason.empty() ? WriteOutput(picture, output) : reason;
-}
-
 void Finish(const OutputWork& output, std::string reason) {
     ImageOutcome& outcome = output.Outcome;
     outcome.Reason = std::move(reason);
@@ -160,6 +148,32 @@ void Finish(const OutputWork& output, std::string reason) {
     outcome.Result = ImageResult::Written;
     outcome.Shortfall = ImageWriteShortfall();
     outcome.OutputBytes = FileSize(outcome.OutputPath);
+}
+
+// Makes the outputs `group` of `outputs` from the picture they read alike. Outputs whose steps
+// make the same picture share one shaping, written by each in turn; while outputs of other
+// shapes still read it, the picture stays as read and the steps work on a copy, and an output
+// that changes nothing is written from it, so its pixels stay exactly as read.
+void MakeOutputs(Image loaded, std::span<const OutputWork> outputs, std::vector<std::size_t> group,
+                 std::optional<PictureSize> target) {
+    while (!group.empty()) {
+        const OutputWork& lead = outputs[group.front()];
+        std::vector<std::size_t> alike;
+        std::vector<std::size_t> others;
+        for (const std::size_t i : group)
+            (ShapedAlike(lead.Settings, outputs[i].Settings) ? alike : others).push_back(i);
+        SelectImage(loaded);
+        Image picture = loaded;
+        // The last shaping of the read may change the picture in place, as a run of its own.
+        const std::string reason =
+            ShapePicture(picture, !others.empty(), lead.Settings, target, lead.Watermarks);
+        const ReleaseOnExit release(picture != loaded ? picture : 0);
+        for (const std::size_t i : alike)
+            Finish(outputs[i], reason.empty() ? WriteOutput(picture, outputs[i]) : reason);
+        // A picture shrunk on loading is read for its one output alone.
+        target.reset();
+        group = std::move(others);
+    }
 }
 
 } // namespace
@@ -198,15 +212,16 @@ void ConvertImages(std::span<const OutputWork> outputs) {
         const Image loaded = ReadImageFile(source.c_str(), ReadOptionsFor(outputs[first], target));
         const std::string readFailure = loaded == 0 ? ImageFailureReason() : std::string();
         const ReleaseOnExit release(loaded);
-        for (std::size_t k = 0; k < group.size(); ++k) {
-            const OutputWork& output = outputs[group[k]];
-            output.Outcome.Result = ImageResult::Failed;
-            output.Outcome.SourceBytes = sourceBytes;
-            // The last output of the read may change the picture in place, as a run of its own.
-            Finish(output, loaded == 0 ? readFailure
-                                       : MakeOutput(loaded, output, k == 0 ? target : std::nullopt,
-                                                    k + 1 < group.size()));
+        for (const std::size_t i : group) {
+            outputs[i].Outcome.Result = ImageResult::Failed;
+            outputs[i].Outcome.SourceBytes = sourceBytes;
         }
+        if (loaded == 0) {
+            for (const std::size_t i : group)
+                Finish(outputs[i], readFailure);
+            continue;
+        }
+        MakeOutputs(loaded, outputs, group, target);
     }
 }
 

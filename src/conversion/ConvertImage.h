@@ -29,8 +29,9 @@ ReadOptions ReadOptionsFor(const ConversionSettings& settings, int writer,
 
 // Makes each output from outcome.SourcePath to outcome.OutputPath and fills in the rest of its
 // outcome but its progress. The source is read once for all outputs whose settings read it alike
-// (turning, metadata kept, no shrinking on load), and each output is resized from that picture
-// on its own, so that every file is the one a run for that output alone writes. A file that does
+// (turning, metadata kept, no shrinking on load), and each output is resized from that picture,
+// so that every file is the one a run for that output alone writes; outputs whose steps are the
+// same (size, filter, sharpening, frame, watermark) share one resize. A file that does
 // not load, a resize the layer refuses (a side of 0 or below, a size over its limit), an output
 // folder that cannot be made or entered and a failed write all leave an output unwritten, with
 // the reason.

@@ -4,6 +4,7 @@
 #include "ResizeTarget.h"
 
 #include <algorithm>
+#include <tuple>
 
 namespace bildorax {
 namespace {
@@ -142,6 +143,14 @@ std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, Pictur
     if (settings.Resize && settings.Frame != FrameRule::None)
         size = {settings.WidthValue, settings.HeightValue};
     return size;
+}
+
+bool ShapedAlike(const ConversionSettings& a, const ConversionSettings& b) {
+    const auto steps = [](const ConversionSettings& s) {
+        return std::tie(s.Crop, s.Resize, s.Sizing, s.WidthValue, s.HeightValue, s.ShrinkOnly,
+                        s.Filter, s.Frame, s.Placement, s.Background, s.SharpenAmount, s.Watermark);
+    };
+    return steps(a) == steps(b);
 }
 
 std::string ShapePicture(Image& image, bool shared, const ConversionSettings& settings,

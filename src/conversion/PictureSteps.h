@@ -26,6 +26,10 @@ PictureSize LoadSize(const ConversionSettings& settings, PictureSize shown,
 std::optional<PictureSize> ShapedSize(const ConversionSettings& settings, PictureSize shown,
                                       std::optional<PictureSize> target);
 
+// True when the steps make the same picture of one read for both settings, so that outputs
+// differing only in how they are written may share it.
+bool ShapedAlike(const ConversionSettings& a, const ConversionSettings& b);
+
 // Empty when every step the settings ask for was done, else why not. A picture shrunk on loading
 // arrives smaller than it is shown, so its `target` is the one ShrinkOnLoad worked out.
 // The steps change `image` in place; a `shared` one (which other outputs still read) stays as

@@ -49,7 +49,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> Compared(const fs:
 
 // The outputs of the shipped web recipe and more: sizes, formats, a kept profile, rows left as
 // stored, a picture shrunk on loading, a filled box, a crop, transparency on a colour,
-// sharpening after Lanczos, one output at the picture's own size.
+// sharpening after Lanczos, one output at the picture's own size, and outputs that share the
+// shape of an earlier one.
 std::vector<ConversionSettings> Outputs(const ConversionFolders& folders, const FormatTable& table,
                                         const std::vector<std::string>& entries) {
     const auto entry = [&](int format) { return table[format].TargetEntry; };
@@ -88,6 +89,14 @@ std::vector<ConversionSettings> Outputs(const ConversionFolders& folders, const 
     large.WidthValue = 4000;
     large.HeightValue = 3000;
     large.ShrinkOnly = true;
+    // Shapes made before, for another format, shared with the earlier outputs that made them;
+    // and shapes that differ from an earlier one by their filter or sharpening alone.
+    add("png-96", PngFormat, 96);
+    add("webp-96-lanczos", WebpFormat, 96).get().Filter = ResampleFilter::Lanczos3;
+    add("png-70", PngFormat, 70).get().Filter = ResampleFilter::Lanczos3;
+    ConversionSettings& sharpenedJpeg = add("jpeg-sharp", JpegFormat, 70);
+    sharpenedJpeg.SharpenAmount = 1.5F;
+    sharpenedJpeg.Filter = ResampleFilter::Lanczos3;
     return outputs;
 }
 
