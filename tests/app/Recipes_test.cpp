@@ -119,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"OutputCombination",
                   "[[output]]\nformat = \"png\"\n\n[[output]]\ngravity = \"north\"\n",
                   "4:1: [[output]]: --gravity places the picture of --fill or --pad"},
+        BadRecipe{"RunWideCombination", "report = \"r.json\"\n\ndry-run = true\n[[output]]\n",
+                  "3:1: key 'dry-run': --report reports a conversion, not a --dry-run"},
         BadRecipe{"RunWideInOutput", "[[output]]\njobs = 2\n",
                   "2:1: key 'jobs' applies to the whole run: give it before the first "
                   "[[output]]"},
@@ -129,6 +131,23 @@ INSTANTIATE_TEST_SUITE_P(
         BadRecipe{"NoOutput", "level = 3\n", " the recipe has no [[output]] table"},
         BadRecipe{"OutputNotTables", "output = 3\n",
                   "1:1: key 'output' must be [[output]] tables"}));
+
+// Two run-wide choices that do not go together name the recipe's key that brings them
+// together, whether the other comes from the recipe or the command line; the recipe goes
+// unnamed when the command line alone holds both.
+TEST_F(RecipeTest, RunWideCombinationsNameTheKeyThatCompletesThem) {
+    const std::string path = Write("r.toml", "level = 5\ndry-run = true\n[[output]]\n");
+    EXPECT_EQ(Parse({"--recipe", path, "--report", "r.json"}).Error,
+              path + ":2:1: key 'dry-run': --report reports a conversion, not a --dry-run");
+    const std::string plain = Write("plain.toml", "level = 5\n[[output]]\n");
+    EXPECT_EQ(Parse({"--recipe", plain, "--report", "r.json", "--dry-run"}).Error,
+              "--report reports a conversion, not a --dry-run");
+    // With an operand: the report and the picture cannot both go to standard output.
+    const std::string pipe = Write("pipe.toml", "format = \"png\"\nreport = \"-\"\n[[output]]\n");
+    EXPECT_EQ(ParseBatchOptions({"--recipe", pipe, "in.jpg", "-"}, FilledTable(), 3).Error,
+              pipe + ":2:1: key 'report': --report - and TARGET_DIR - cannot both write standard "
+                     "output");
+}
 
 TEST_F(RecipeTest, IsFoundByNameInTheUsersFolderBeforeTheInstalledOnes) {
     fs::create_directories(dir_.path() / "config/bildorax/recipes");

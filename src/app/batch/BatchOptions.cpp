@@ -208,18 +208,25 @@ std::string Combinations(const BatchOptions& options, const OptionState& state) 
     return OutputCombinations(options, state);
 }
 
-// The command line, over the run-wide keys of the recipe it names, if any.
-std::string ReadLayers(const std::vector<std::string>& arguments, OptionState& state,
-                       Recipe& recipe, std::vector<std::string>& operands) {
+// The recipe the command line names, if any, read into `recipe`; empty, or why not.
+std::string ReadNamedRecipe(const std::vector<std::string>& arguments, const OptionState& state,
+                            Recipe& recipe) {
     BatchOptions named = state.Options;
     OptionState probe{state.Table, named};
+    std::vector<std::string> operands;
     if (std::string error = ArgumentReader(arguments, probe).Read(operands); !error.empty())
         return error;
-    operands.clear();
-    if (!named.Recipe.empty() && !named.Help && !named.Version && !named.ListRecipes) {
-        if (std::string error = LoadRecipe(named.Recipe, recipe); !error.empty())
-            return error;
-        if (std::string error = ApplyRecipeSettings(recipe, recipe.RunWide, state); !error.empty())
+    if (named.Recipe.empty() || named.Help || named.Version || named.ListRecipes)
+        return {};
+    return LoadRecipe(named.Recipe, recipe);
+}
+
+// The command line, over the run-wide keys `runWide` of the recipe read, if any.
+std::string ReadLayers(const std::vector<std::string>& arguments, OptionState& state,
+                       const Recipe& recipe, const std::vector<RecipeSetting>& runWide,
+                       std::vector<std::string>& operands) {
+    if (!recipe.Path.empty()) {
+        if (std::string error = ApplyRecipeSettings(recipe, runWide, state); !error.empty())
             return error;
         StartLayer(state);
     }
@@ -228,6 +235,53 @@ std::string ReadLayers(const std::vector<std::string>& arguments, OptionState& s
     // checked on its own.
     if (!recipe.Outputs.empty())
         state.GravityChosen = false;
+    return error;
+}
+
+// What is wrong with the run-wide choices and the operands together.
+std::string RunWideProblem(BatchOptions& options, const OptionState& state,
+                           const std::vector<std::string>& operands) {
+    std::string error = Combinations(options, state);
+    if (error.empty())
+        error = Directories(options, operands);
+    return error.empty() ? PipeRules(options, state.Table) : error;
+}
+
+BatchOptions DefaultOptions(const FormatTable& table, int defaultJobs) {
+    BatchOptions options;
+    options.Conversion.TargetIndex = LastEntry(table, CanSave);
+    options.Conversion.Jobs = std::clamp(defaultJobs, 1, MaxJobs);
+    // Under a German locale these are the log's German original.
+    options.Conversion.LogText = {
+        BatchText::Utf8(
+            BatchText::tr("Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at %hh:%ii:%ss.")),
+        BatchText::Utf8(BatchText::tr("The following image files could not be converted:"))};
+    return options;
+}
+
+// `error`, found in the run-wide choices, at the recipe's key that brings it about: the first in
+// the file whose run-wide keys up to it, under the command line, give it. Unchanged when the
+// command line gives it alone.
+std::string LocatedInRecipe(const std::vector<std::string>& arguments, const FormatTable& table,
+                            int defaultJobs, const Recipe& recipe, const std::string& error) {
+    const auto place = [](const RecipeSetting& setting) {
+        return std::pair(setting.Line, setting.Column);
+    };
+    std::vector<RecipeSetting> inFile = recipe.RunWide;
+    std::sort(inFile.begin(), inFile.end(),
+              [&](const RecipeSetting& a, const RecipeSetting& b) { return place(a) < place(b); });
+    for (std::size_t keys = 0; keys <= inFile.size(); ++keys) {
+        std::vector<RecipeSetting> runWide;
+        for (const RecipeSetting& setting : recipe.RunWide)
+            if (keys > 0 && place(setting) <= place(inFile[keys - 1]))
+                runWide.push_back(setting);
+        BatchOptions options = DefaultOptions(table, defaultJobs);
+        OptionState state{.Table = table, .Options = options};
+        std::vector<std::string> operands;
+        if (ReadLayers(arguments, state, recipe, runWide, operands).empty() &&
+            RunWideProblem(options, state, operands) == error)
+            return keys == 0 ? error : AtRecipeSetting(recipe, inFile[keys - 1], error);
+    }
     return error;
 }
 
@@ -245,25 +299,20 @@ std::string ShardFileName(const std::string& path, ShardChoice shard) {
 ParsedOptions ParseBatchOptions(const std::vector<std::string>& arguments, const FormatTable& table,
                                 int defaultJobs) {
     ParsedOptions parsed;
-    parsed.Options.Conversion.TargetIndex = LastEntry(table, CanSave);
-    parsed.Options.Conversion.Jobs = std::clamp(defaultJobs, 1, MaxJobs);
-    // Under a German locale these are the log's German original.
-    parsed.Options.Conversion.LogText = {
-        BatchText::Utf8(
-            BatchText::tr("Error log of Tarveks Bildorax, made on %yyyy-%mm-%dd at %hh:%ii:%ss.")),
-        BatchText::Utf8(BatchText::tr("The following image files could not be converted:"))};
+    parsed.Options = DefaultOptions(table, defaultJobs);
     OptionState state{.Table = table, .Options = parsed.Options};
     std::vector<std::string> operands;
     Recipe recipe;
-    parsed.Error = ReadLayers(arguments, state, recipe, operands);
+    parsed.Error = ReadNamedRecipe(arguments, state, recipe);
     if (parsed.Error.empty())
-        parsed.Error = Combinations(parsed.Options, state);
+        parsed.Error = ReadLayers(arguments, state, recipe, recipe.RunWide, operands);
     if (!state.Watermark.Path.empty())
         parsed.Options.Conversion.Watermark = state.Watermark;
-    if (parsed.Error.empty())
-        parsed.Error = Directories(parsed.Options, operands);
-    if (parsed.Error.empty())
-        parsed.Error = PipeRules(parsed.Options, table);
+    if (parsed.Error.empty()) {
+        parsed.Error = RunWideProblem(parsed.Options, state, operands);
+        if (!parsed.Error.empty())
+            parsed.Error = LocatedInRecipe(arguments, table, defaultJobs, recipe, parsed.Error);
+    }
     BatchOptions& options = parsed.Options;
     if (options.Conversion.Shard.Count > 1) {
         if (!options.Conversion.ErrorLogPath.empty())

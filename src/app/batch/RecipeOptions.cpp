@@ -22,16 +22,20 @@ std::string LoadRecipe(const std::string& nameOrPath, Recipe& recipe) {
     return ReadRecipe(path, recipe);
 }
 
+std::string AtRecipeSetting(const Recipe& recipe, const RecipeSetting& setting,
+                            const std::string& error) {
+    return recipe.Path + ":" + std::to_string(setting.Line) + ":" + std::to_string(setting.Column) +
+           ": " +
+           BatchText::Utf8(BatchText::tr("key '%1': %2")
+                               .arg(Quoted(setting.Key), QString::fromStdString(error)));
+}
+
 std::string ApplyRecipeSettings(const Recipe& recipe, const std::vector<RecipeSetting>& settings,
                                 OptionState& state) {
     for (const RecipeSetting& setting : settings) {
         const BatchOption* option = FindRecipeKey(setting.Key);
-        const std::string error = option->Apply(state, *option, setting.Value);
-        if (!error.empty())
-            return recipe.Path + ":" + std::to_string(setting.Line) + ":" +
-                   std::to_string(setting.Column) + ": " +
-                   BatchText::Utf8(BatchText::tr("key '%1': %2")
-                                       .arg(Quoted(setting.Key), QString::fromStdString(error)));
+        if (const std::string error = option->Apply(state, *option, setting.Value); !error.empty())
+            return AtRecipeSetting(recipe, setting, error);
     }
     return {};
 }

@@ -10,6 +10,10 @@ namespace bildorax {
 // The recipe that --recipe names, read into `recipe`; empty, or why not.
 std::string LoadRecipe(const std::string& nameOrPath, Recipe& recipe);
 
+// "FILE:LINE:COLUMN: key 'K': `error`", for what is wrong with a setting of the recipe.
+std::string AtRecipeSetting(const Recipe& recipe, const RecipeSetting& setting,
+                            const std::string& error);
+
 // Applies the settings to the state; empty, or "FILE:LINE:COLUMN: key 'K': what the option said".
 std::string ApplyRecipeSettings(const Recipe& recipe, const std::vector<RecipeSetting>& settings,
                                 OptionState& state);
