@@ -12,7 +12,8 @@ How a reference is made, by the method the table names (the decoders come from
 `scripts/install-deps --tools`):
   djpeg        djpeg -dct int -ppm FILE  (libjpeg-turbo's tool; four-component files come out as
                RGB from inverted inks; an exit status of 2 only reports warnings, such as data
-               that breaks off, after a complete image)
+               that breaks off, after a complete image); a file that ends before its first
+               scan has any data fails, as in the reader: djpeg makes a flat grey picture of it
   pngtopnm     pngtopnm FILE without its sBIT chunk  (alpha ignored, no gamma applied; without
                the chunk, pngtopnm keeps the stored samples as libpng delivers them instead of
                dropping the bits sBIT calls insignificant); samples of more than 8 bits keep
@@ -168,7 +169,23 @@ def pnm_to_bgr(data, widen=scale_to_eight_bits):
     return width, height, bytes(bgr)
 
 
+def first_scan_data(jpeg):
+    """The bytes of entropy-coded data after the first scan's header, up to the next marker or
+    the end of the file; None when there is no scan."""
+    at = 2
+    while at + 4 <= len(jpeg) and jpeg[at] == 0xFF:
+        end = at + 2 + int.from_bytes(jpeg[at + 2 : at + 4], "big")
+        if jpeg[at + 1] == 0xDA:
+            data = jpeg[end:]
+            marker = re.search(rb"\xff[^\x00\xd0-\xd7\xff]", data)
+            return len(data) if marker is None else marker.start()
+        at = end
+    return None
+
+
 def djpeg(path):
+    if first_scan_data(path.read_bytes()) == 0:
+        raise DecoderFailed(f"{path}: no data after its first scan's header")
     return pnm_to_bgr(run("djpeg", "-dct", "int", "-ppm", path, accepted=(0, 2)))
 
 

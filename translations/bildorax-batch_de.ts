@@ -1043,5 +1043,9 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <source>damaged camera RAW file: %1</source>
         <translation>beschädigte Kamera-RAW-Datei: %1</translation>
     </message>
+    <message>
+        <source>the JPEG file is cut off and holds no image data</source>
+        <translation>die JPEG-Datei ist abgeschnitten und enthält keine Bilddaten</translation>
+    </message>
 </context>
 </TS>

@@ -31,6 +31,7 @@ constexpr std::array WholeReasons{
     QT_TRANSLATE_NOOP("BatchText", "the GIF file's first picture is cut off or damaged"),
     QT_TRANSLATE_NOOP("BatchText", "the JPEG XL file is cut off or damaged"),
     QT_TRANSLATE_NOOP("BatchText", "the lossless WebP file is cut off"),
+    QT_TRANSLATE_NOOP("BatchText", "the JPEG file is cut off and holds no image data"),
     QT_TRANSLATE_NOOP("BatchText", "cannot encode the picture"),
     QT_TRANSLATE_NOOP("BatchText", "cannot choose the colours of the palette"),
     QT_TRANSLATE_NOOP("BatchText", "damaged: its item boxes cannot be read"),

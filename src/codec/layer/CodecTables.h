@@ -21,7 +21,8 @@ struct ImageDecoder {
     // at its first byte; `path` is the file's full path.
     int (*Probe)(std::FILE* file, const char* path);
     // Fills the rows of the accepted image, top row first, into a black buffer of `stride`-byte
-    // rows, and releases the decoder's state. Rows it cannot decode stay black.
+    // rows, and releases the decoder's state. Rows it cannot decode stay black; a picture of
+    // which it can decode nothing fails, with the reason it notes (NoteImageFailure).
     void (*Decode)(std::uint8_t* buffer, std::size_t stride);
     std::int32_t (*ProbedWidth)();
     std::int32_t (*ProbedHeight)();

@@ -147,7 +147,10 @@ Image Decode(std::FILE* file, const char* path, Readers readers, const ReadOptio
     ImageMetadata found;
     if (decoder.Describe != nullptr)
         decoder.Describe(found);
+    NoteImageFailure({});
     decoder.Decode(pixels.data(), pixels.stride());
+    if (!ImageFailureReason().empty())
+        return 0;
     if (!PreparePhoto(pixels, found, options)) {
         NoteImageFailure("out of memory");
         return 0;

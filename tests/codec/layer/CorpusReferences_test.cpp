@@ -101,7 +101,6 @@ TEST_F(CorpusTest, OnlyProfilesOtherThanSrgbChangeThePixels) {
         {"jpeg/misc/irs-portrait_2.jpg", true},
         {"jpeg/misc/pil-icc_profile_big.jpg", true},
         {"jpeg/misc/irs-progressive-cat.jpg", false},
-        {"jpeg/misc/pil-ultrahdr.jpg", false},
         {"jpeg/misc/pil-icc-after-SOF.jpg", false},
         {"photos/plasma-ColorfulCups-2560x1600.jpg", false},
         {"photos/plasma-Path-2560x1600.jpg", false},

@@ -29,6 +29,9 @@ constexpr int MaxScans = 500;
 constexpr int IccMarker = JPEG_APP0 + 2;
 // libjpeg keeps at most this much of a saved marker: a segment's whole payload.
 constexpr unsigned MaxSegmentBytes = 0xFFFF;
+// A file cut off in its headers or before the first row of its picture: libjpeg would make it
+// a grey picture.
+constexpr const char* NoImageData = "the JPEG file is cut off and holds no image data";
 
 struct JpegState {
     JpegState() = default;
@@ -185,7 +188,13 @@ bool Start(JpegState& s, std::FILE* file, const ReadOptions& options) {
     if (!s.memory)
         return false;
     s.cinfo.mem->max_memory_to_use = static_cast<long>(working);
-    return jpeg_start_decompress(&s.cinfo) == TRUE;
+    if (jpeg_start_decompress(&s.cinfo) != TRUE)
+        return false;
+    // A file of one scan that ends with its header is told now, not only once it is decoded:
+    // libjpeg would ask for these bytes next.
+    if (!jpeg_has_multiple_scans(&s.cinfo) && s.cinfo.src->bytes_in_buffer == 0)
+        s.cinfo.src->fill_input_buffer(&s.cinfo);
+    return true;
 }
 
 bool StartGuarded(JpegState& s, std::FILE* file, const ReadOptions& options) {
@@ -275,7 +284,13 @@ int ProbeScaled(std::FILE* file, const char*, const ReadOptions& options) {
         return 0;
     std::rewind(file);
     s->cinfo.err = JpegErrorsWithJump(s->errors);
-    if (!StartGuarded(*s, file, options))
+    // A file of several scans is read whole as decompression starts.
+    const bool started = StartGuarded(*s, file, options);
+    if (s->source.noImageData) {
+        NoteImageFailure(NoImageData);
+        return 0;
+    }
+    if (!started)
         return 0;
     state = std::move(s);
     return 1;
@@ -293,6 +308,8 @@ int Probe(std::FILE* file, const char* path) {
 void Decode(std::uint8_t* buffer, std::size_t stride) {
     if (state)
         ReadAllRows(*state, buffer, stride);
+    if (state && state->source.noImageData)
+        NoteImageFailure(NoImageData);
     Release();
 }
 

@@ -19,6 +19,10 @@ boolean FillInputBuffer(j_decompress_ptr cinfo) {
     if (got == 0) {
         if (!source.started)
             ERREXIT(cinfo, JERR_INPUT_EMPTY);
+        // Reads after the end was marked come after what was decoded from the data.
+        if (!source.ended)
+            source.noImageData = cinfo->input_scan_number <= 1 && cinfo->input_iMCU_row == 0;
+        source.ended = true;
         WARNMS(cinfo, JWRN_JPEG_EOF);
         source.buffer[0] = 0xFF;
         source.buffer[1] = JPEG_EOI;
@@ -58,6 +62,8 @@ void AttachJpegFileSource(j_decompress_ptr cinfo, JpegFileSource& source, std::F
     source.pub.bytes_in_buffer = 0;
     source.file = file;
     source.started = false;
+    source.ended = false;
+    source.noImageData = false;
     cinfo->src = &source.pub;
 }
 

@@ -3,7 +3,7 @@
 // A libjpeg data source that streams from an open file: the file's size costs no memory, and
 // segments the reader skips are passed over by seeking, not by reading them. Data that ends
 // before the end-of-image marker is not an error: libjpeg warns and finishes the image from
-// what it has.
+// what it has, unless it has nothing.
 
 #include <cstdio>
 #include <jpeglib.h>
@@ -14,6 +14,9 @@ struct JpegFileSource {
     jpeg_source_mgr pub;
     std::FILE* file;
     bool started;
+    bool ended; // the file's data ran out
+    // It ran out before the first scan gave one row of blocks: the file holds no image data.
+    bool noImageData;
     JOCTET buffer[64 * 1024];
 };
 

@@ -165,6 +165,75 @@ TEST_P(JpegDamaged, IsRefused) {
 INSTANTIATE_TEST_SUITE_P(JpegDecoder, JpegDamaged, ::testing::ValuesIn(damagedJpegs),
                          PrintedName());
 
+// The offset just past the header of the first scan: where its data begins.
+std::size_t FirstScanData(const Bytes& file) {
+    const std::size_t scan = FindMarker(file, StartOfScan);
+    return scan + 2 + (file[scan + 2] << 8 | file[scan + 3]);
+}
+
+Bytes Cut(const Bytes& file, std::size_t size) {
+    return Bytes(file.begin(), file.begin() + static_cast<long>(size));
+}
+
+// A file cut off before its first row of blocks is decoded would be a flat grey picture made
+// up by libjpeg, as djpeg makes it with a warning; it is refused instead, whether it is cut in
+// its headers, right after them or a few bytes into the picture's data, sequential or
+// progressive.
+const DamagedJpeg cutBeforeTheFirstRow[] = {
+    {"InTheHeaders",
+     [] {
+         const Bytes intact = Fixture("testorig.jpg");
+         return Cut(intact, FindMarker(intact, StartOfScan));
+     }},
+    {"AfterTheHeaders",
+     [] {
+         const Bytes intact = Fixture("testorig.jpg");
+         return Cut(intact, FirstScanData(intact));
+     }},
+    {"FourBytesIntoTheData",
+     [] {
+         const Bytes intact = Fixture("testorig.jpg");
+         return Cut(intact, FirstScanData(intact) + 4);
+     }},
+    {"ProgressiveAfterTheHeaders",
+     [] {
+         const Bytes intact = Fixture("video-001.progressive.jpeg");
+         return Cut(intact, FirstScanData(intact));
+     }},
+    {"PillowsUltraHdrSample", [] { return Fixture("broken/pil-ultrahdr.jpg"); }},
+    {"ProgressiveFourBytesIntoTheData",
+     [] {
+         const Bytes intact = Fixture("video-001.progressive.jpeg");
+         return Cut(intact, FirstScanData(intact) + 4);
+     }},
+};
+
+class JpegCutBeforeTheFirstRow : public DecoderTestWithParam<DamagedJpeg> {};
+
+TEST_P(JpegCutBeforeTheFirstRow, IsRefusedForHoldingNoImageData) {
+    EXPECT_EQ(Read(GetParam().make()), 0u);
+    EXPECT_EQ(ImageFailureReason(), "the JPEG file is cut off and holds no image data");
+}
+
+INSTANTIATE_TEST_SUITE_P(JpegDecoder, JpegCutBeforeTheFirstRow,
+                         ::testing::ValuesIn(cutBeforeTheFirstRow), PrintedName());
+
+// Once the first scan has given the picture's first rows, a cut keeps what was decoded: the rows
+// of a sequential file, the coarse picture of a progressive one.
+TEST_F(JpegDecoderTest, ACutAfterTheFirstRowsKeepsThePicture) {
+    const Bytes sequential = Fixture("testorig.jpg");
+    const Image whole = Read(sequential, "intact.jpg");
+    ASSERT_NE(whole, 0u);
+    const std::size_t data = FirstScanData(sequential);
+    const Image top = Read(Cut(sequential, data + (sequential.size() - data) / 5));
+    ASSERT_NE(top, 0u);
+    EXPECT_EQ(PixelAt(top, 100, 0), PixelAt(whole, 100, 0));
+    const Bytes progressive = Fixture("video-001.progressive.jpeg");
+    const std::size_t secondScan =
+        FindMarker(progressive, StartOfScan, FindMarker(progressive, StartOfScan) + 2);
+    EXPECT_NE(Read(Cut(progressive, secondScan + 40)), 0u);
+}
+
 // A picture refused for its size says so, before anything is decoded; a file no reader knows is
 // not an image. The reasons reach the report and standard error.
 TEST_F(DecoderTest, RefusalsSayWhy) {
