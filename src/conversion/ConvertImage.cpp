@@ -63,14 +63,16 @@ ReadOptions ReadOptionsFor(const OutputWork& output, std::optional<PictureSize>&
     return ReadOptionsFor(output.Settings, output.Image.Writer, target);
 }
 
-// True when one read serves both outputs: a picture shrunk on loading is made for one size only.
+// True when one read serves both outputs: a picture shrunk on loading is made for one size only,
+// and the profile a writer can carry matters only where the profile is kept.
 bool ReadAlike(const OutputWork& a, const OutputWork& b) {
     std::optional<PictureSize> unused;
     const ReadOptions first = ReadOptionsFor(a, unused);
     const ReadOptions second = ReadOptionsFor(b, unused);
     return !first.ShrinkTarget && !second.ShrinkTarget && first.Upright == second.Upright &&
            first.KeepMetadata == second.KeepMetadata && first.Background == second.Background &&
-           first.MaxKeptProfileBytes == second.MaxKeptProfileBytes && first.Raw == second.Raw;
+           (!first.KeepMetadata || first.MaxKeptProfileBytes == second.MaxKeptProfileBytes) &&
+           first.Raw == second.Raw;
 }
 
 std::uint64_t FileSize(const std::string& path) {

@@ -7,6 +7,8 @@
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace bildorax::test {
 namespace {
@@ -141,6 +143,49 @@ TEST(ConversionPass, EveryOutputIsTheFileASeparateRunWrites) {
     EXPECT_EQ(written.size(), (entries.size() - 1) * outputs.size());
     EXPECT_EQ(written.size(), TreeContents(alone.Target()).size());
     EXPECT_EQ(differing, std::vector<std::string>{});
+}
+
+// How often `run` opens the file `path`, as inotify saw it: each open followed by its close,
+// so that the kernel merges no two events.
+int OpensDuring(const fs::path& path, const std::function<void()>& run) {
+    const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (watch < 0 || inotify_add_watch(watch, path.c_str(), IN_OPEN | IN_CLOSE_NOWRITE) < 0)
+        return -1;
+    run();
+    int opens = 0;
+    alignas(inotify_event) char events[4096];
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (const char* at = events; at < events + got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) != 0 ? 1 : 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watch);
+    return opens;
+}
+
+// Bare outputs in formats whose writers carry different profiles, at sizes of which two are
+// the same, read the source as often as a run making one of them: one read serves them all.
+TEST(ConversionPass, ReadsTheSourceOnceForOutputsThatReadItAlike) {
+    const FormatTable table = CommandLineTable();
+    ConversionFolders folders;
+    fs::copy_file(TestDataPath("colour/adobergb.jpg"), folders.Source() / "a.jpg");
+    std::vector<ConversionSettings> outputs;
+    for (const auto& [format, edge] :
+         {std::pair(WebpFormat, 64), {JpegFormat, 64}, {PngFormat, 32}, {BmpFormat, 0}}) {
+        ConversionSettings& output = outputs.emplace_back(folders.Settings({"a.jpg"}));
+        output.TargetDirectory += std::to_string(outputs.size()) + "/";
+        fs::create_directories(output.TargetDirectory);
+        output.TargetIndex = table[format].TargetEntry;
+        output.Resize = edge > 0;
+        output.Sizing = SizeRule::LongEdge;
+        output.WidthValue = output.HeightValue = edge;
+    }
+    const fs::path source = folders.Source() / "a.jpg";
+    const int alone =
+        OpensDuring(source, [&] { EXPECT_EQ(RunPass({outputs[1]}, table).Result, 0); });
+    ASSERT_GT(alone, 0);
+    EXPECT_EQ(OpensDuring(source, [&] { EXPECT_EQ(RunPass(outputs, table).Result, 0); }), alone);
 }
 
 // Outputs of one pass that name the same file: the first writes it, the second fails and is
