@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "BatchOptions.h"
+#include "ParsedArguments.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -8,11 +8,8 @@ namespace bildorax {
 namespace {
 
 ParsedOptions Parse(std::vector<std::string> arguments) {
-    FormatTable table = BuildFormatTable(FormatScope::CommandLine);
-    FillSourceCombo(table);
-    FillTargetCombo(table);
     arguments.insert(arguments.end(), {"in", "out"});
-    return ParseBatchOptions(arguments, table, 1);
+    return ParseBatchOptions(arguments, test::FilledTable(), 1);
 }
 
 struct GoodCase {

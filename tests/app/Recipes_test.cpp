@@ -2,7 +2,7 @@
 // Recipes read through the option table: run-wide keys under the command line, each output's
 // own keys over both, and every fault named by file, line, column and key.
 
-#include "BatchOptions.h"
+#include "ParsedArguments.h"
 #include "Recipe.h"
 #include "TestFiles.h"
 
@@ -16,14 +16,8 @@ namespace bildorax {
 namespace {
 
 namespace fs = std::filesystem;
+using test::FilledTable;
 using test::TempDir;
-
-FormatTable FilledTable() {
-    FormatTable table = BuildFormatTable(FormatScope::CommandLine);
-    FillSourceCombo(table);
-    FillTargetCombo(table);
-    return table;
-}
 
 class RecipeTest : public testing::Test {
 protected:
