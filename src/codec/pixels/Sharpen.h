@@ -10,10 +10,16 @@ namespace bildorax {
 // The blur's radius, as the Gaussian's standard deviation in pixels: edges a pixel or two wide,
 // the detail a web-sized photo loses in the resize, not the coarser structure.
 inline constexpr float SharpenSigma = 0.8F;
+// The blur reaches three deviations to either side, where the Gaussian has fallen below 1 %.
+inline constexpr int SharpenRadius = [] {
+    const float reach = 3 * SharpenSigma;
+    const int whole = static_cast<int>(reach);
+    return whole < reach ? whole + 1 : whole;
+}();
 
-// pixel + amount * (pixel - blurred pixel), rounded and clamped, in place. Works row by row with
-// a few rows of floats beside the picture; false, with the picture untouched, when those cannot
-// be had.
+// pixel + amount * (pixel - blurred pixel), rounded and clamped, in place, for an amount above 0
+// and at most 10. Works row by row with a few rows of 16-bit samples beside the picture; false,
+// with the picture untouched, when those cannot be had.
 bool SharpenPixels(PixelBuffer& pixels, float amount);
 
 } // namespace bildorax
