@@ -696,10 +696,6 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
         <translation>area mittelt genau, was jedes neue Pixel bedeckt (Vorgabe); lanczos3 hält verkleinerte Fotos schärfer, und --fast-shrink dekodiert dann nicht kleiner als die doppelte neue Größe</translation>
     </message>
     <message>
-        <source>an unsharp mask after the resize, for photos shrunk for the web; --sharpen=AMOUNT (above 0, at most 10) for more or less than the default 0.6</source>
-        <translation>eine Unscharfmaske nach der Größenänderung, für Fotos, die fürs Web verkleinert werden; --sharpen=STÄRKE (über 0, höchstens 10) für mehr oder weniger als die Vorgabe 0.6</translation>
-    </message>
-    <message>
         <source>lay the image in FILE (any format read, its transparency kept) over every output: --watermark logo.png</source>
         <translation>das Bild in DATEI (jedes gelesene Format, seine Durchsichtigkeit bleibt) über jede Ausgabe legen: --watermark logo.png</translation>
     </message>
@@ -1046,6 +1042,10 @@ JPEG, PNG, WebP, AVIF und JPEG XL.
     <message>
         <source>the JPEG file is cut off and holds no image data</source>
         <translation>die JPEG-Datei ist abgeschnitten und enthält keine Bilddaten</translation>
+    </message>
+    <message>
+        <source>an unsharp mask (a Gaussian blur of 1 pixel) after the resize, for photos shrunk for the web: the default amount 0.18 gives photos shrunk 2 to 4 times the edge contrast of an ideal shrink back, with no more halo (measured on sample photos); --sharpen=AMOUNT (above 0, at most 10) for more or less</source>
+        <translation>eine Unscharfmaske (ein Gaußscher Weichzeichner von 1 Pixel) nach der Größenänderung, für Fotos, die fürs Web verkleinert werden: die Vorgabestärke 0.18 gibt 2- bis 4-fach verkleinerten Fotos den Kantenkontrast einer idealen Verkleinerung zurück, ohne mehr Lichthöfe (an Beispielfotos gemessen); --sharpen=STÄRKE (über 0, höchstens 10) für mehr oder weniger</translation>
     </message>
 </context>
 </TS>

@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
                              {"--long-edge", "1600", "--filter", "lanczos3", "--sharpen"},
                              [](const ConversionSettings& c) {
                                  EXPECT_EQ(c.Filter, ResampleFilter::Lanczos3);
-                                 EXPECT_FLOAT_EQ(c.SharpenAmount, 0.6F);
+                                 EXPECT_FLOAT_EQ(c.SharpenAmount, 0.18F);
                              }},
                     GoodCase{"SharpenAmount",
                              {"--sharpen=1.25", "--filter=area"},

@@ -25,7 +25,9 @@ std::string ApplyWatermarkNumber(OptionState& state, const BatchOption& option,
 std::string ApplyMaxSize(OptionState& state, const BatchOption& option, std::string_view value);
 std::string ApplyColours(OptionState& state, const BatchOption& option, std::string_view value);
 
-inline constexpr float DefaultSharpenAmount = 0.6F;
+// The amount that gives photos shrunk 2 to 4 times with the default resampler the edge contrast
+// of an ideal shrink back, with no more halo (bench/sharpen-default.sh).
+inline constexpr float DefaultSharpenAmount = 0.18F;
 inline constexpr std::int32_t MaxWatermarkMargin = 100000;
 
 } // namespace bildorax

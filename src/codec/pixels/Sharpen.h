@@ -8,8 +8,11 @@
 namespace bildorax {
 
 // The blur's radius, as the Gaussian's standard deviation in pixels: edges a pixel or two wide,
-// the detail a web-sized photo loses in the resize, not the coarser structure.
-inline constexpr float SharpenSigma = 0.8F;
+// the detail a web-sized photo loses in the resize, not the coarser structure. Chosen together
+// with the command line's default amount by bench/sharpen-default.sh: of the deviations from 0.5
+// to 2, this one brings photos shrunk 2 to 4 times closest to an ideal shrink once their lost
+// edge contrast is restored.
+inline constexpr float SharpenSigma = 1.0F;
 // The blur reaches three deviations to either side, where the Gaussian has fallen below 1 %.
 inline constexpr int SharpenRadius = [] {
     const float reach = 3 * SharpenSigma;
