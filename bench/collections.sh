@@ -44,16 +44,22 @@ for f in range(folders):
         os.close(fd)
 PY
 
-# Prints "wall cpu maxrss_kib" medians of RUNS runs of the command.
+# Prints "wall cpu maxrss_kib" medians of RUNS runs of the command: seconds to the millisecond
+# (a run of two jobs on the mixed set takes a quarter of a second) and KiB, from wait4.
 measure() {
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %U %S %M" "$@" 2>&1 >/dev/null | tail -1
-  done | awk '{ w[NR] = $1; c[NR] = $2 + $3; m[NR] = $4 }
-    function median(a, n,   i, j, t) {
-      for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] < a[i]) { t = a[i]; a[i] = a[j]; a[j] = t }
-      return a[int((n + 1) / 2)]
-    }
-    END { printf "%.2f %.2f %d\n", median(w, NR), median(c, NR), median(m, NR) }'
+  python3 - "$runs" "$@" <<'PY'
+import os, statistics, subprocess, sys, time
+runs, command = int(sys.argv[1]), sys.argv[2:]
+walls, cpus, peaks = [], [], []
+for _ in range(runs):
+    start = time.perf_counter()
+    child = subprocess.Popen(command, stdout=subprocess.DEVNULL)
+    usage = os.wait4(child.pid, 0)[2]
+    walls.append(time.perf_counter() - start)
+    cpus.append(usage.ru_utime + usage.ru_stime)
+    peaks.append(usage.ru_maxrss)
+print(f"{statistics.median(walls):.3f} {statistics.median(cpus):.3f} {statistics.median(peaks):.0f}")
+PY
 }
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
@@ -101,6 +107,6 @@ ls "$work/mixed" > "$work/list"
 for jobs in 1 2; do
   read -r w c m < <(measure "$batch" --quiet --jobs "$jobs" --format jpeg --percent 50 \
     --files-from "$work/list" "$work/mixed" "$work/out")
-  printf "| %d | %.2f | %.2f | %s | %s |\n" "$jobs" "$w" "$c" "$(ratio "$c" "$w")" \
+  printf "| %d | %.3f | %.3f | %s | %s |\n" "$jobs" "$w" "$c" "$(ratio "$c" "$w")" \
     "$(awk -v w="$w" -v c="$c" -v j="$jobs" 'BEGIN { printf "%.2f", w * j / c }')"
 done
