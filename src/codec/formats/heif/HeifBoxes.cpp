@@ -234,6 +234,9 @@ std::vector<std::uint8_t> ReadItemData(std::FILE* file, const HeifItems& items, 
         }
         const std::size_t take = static_cast<std::size_t>(
             std::min<std::uint64_t>(length - offset, count - bytes.size()));
+        // Nothing asked for: an empty buffer may have no storage to copy into.
+        if (take == 0)
+            break;
         const std::size_t had = bytes.size();
         bytes.resize(had + take);
         if (inIdat)

@@ -8,7 +8,10 @@
 #include "codec/layer/ImageFailure.h"
 #include "codec/layer/MemoryBudget.h"
 
+#include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace bildorax::test {
 namespace {
@@ -218,6 +221,21 @@ TEST_F(HeifCodedSizeTest, GridCountsWhatLibheifHoldsWhileDecoding) {
     const FileBytes grid = HeifFile(tile, 10752, 10752, 84, 84);
     ExpectRefused(grid, MemoryLimitFailure);
     EXPECT_EQ(ImageMemoryInUse(), 0u);
+}
+
+// An HEVC stream whose NAL unit declares no bytes asks an item in 'idat' for none, and gets
+// none, the sanitizers watching; a fuzzed file found it.
+TEST(HeifItemData, ComesInPiecesOfWhatIsAskedForAndThere) {
+    const std::uint8_t idat[] = {1, 2, 3, 4, 5};
+    HeifItems items;
+    items.Idat = {idat, sizeof idat};
+    items.Locations[1] = {1, {{1, 0}}};
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), std::fclose);
+    ASSERT_TRUE(file);
+    EXPECT_TRUE(ReadItemData(file.get(), items, 1, 0, 0).empty());
+    EXPECT_EQ(ReadItemData(file.get(), items, 1, 1, 2), (std::vector<std::uint8_t>{3, 4}));
+    EXPECT_EQ(ReadItemData(file.get(), items, 1, 2, 9), (std::vector<std::uint8_t>{4, 5}));
+    EXPECT_TRUE(ReadItemData(file.get(), items, 2, 0, 1).empty());
 }
 
 } // namespace
