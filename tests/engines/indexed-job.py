@@ -20,11 +20,28 @@ except ImportError:
     sys.exit(77)
 
 
+def holding(node, key):
+    """The first mapping at or below `node` that has `key`, or {}: the manifest is checked by the
+    fields a Job and its pods must have, wherever the format nests them."""
+    if isinstance(node, dict):
+        if key in node:
+            return node
+        node = list(node.values())
+    if isinstance(node, list):
+        for child in node:
+            found = holding(child, key)
+            if found:
+                return found
+    return {}
+
+
 def faults(path):
     text = open(path, encoding="utf-8").read()
     job = yaml.safe_load(text)
-    job_body = job["spec"]
-    pod = job_body["template"]["spec"]
+    job_body = holding(job, "completions")
+    pod = holding(job, "containers")
+    if not job_body or not pod:
+        return ["no Job with completions and pods with containers"]
     container = pod["containers"][0]
     found = []
     if (job["apiVersion"], job["kind"]) != ("batch/v1", "Job"):
